@@ -1,0 +1,17 @@
+// Nodemill: writes binkd node lines (and an itrack routing file) for the
+// nodes of the newest FidoNet nodelist that publish an Internet host.
+#include <string>
+#include <vector>
+
+#include "app/run.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  RunEnvironment env;
+  env.console.out = platform::write_stdout;
+  env.console.err = platform::write_stderr;
+  env.list_directory = platform::list_directory;
+  env.current_year = platform::current_local_year();
+  return run_nodemill(arguments, env);
+}

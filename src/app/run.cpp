@@ -1,0 +1,76 @@
+#include "app/run.h"
+
+#include "config/settings.h"
+#include "output/line_builders.h"
+#include "output/line_file.h"
+#include "output/mailer_listing.h"
+
+void print_usage(const Console& console) {
+  console.out(
+      "Nutzung: Nodemill Config\n"
+      "\n"
+      "Nodemill scannt die in Config angegebene Nodeliste nach dem\n"
+      "angegebenen Schluesselworten.\n"
+      "geschrieben von:\n"
+      "den Nodemill-Entwicklern\n"
+      "Version 0.5.0 , 02.2014");
+}
+
+std::string statistic_text(const RunCounters& c) {
+  return std::to_string(c.total_entries) + " - Eintraege gesamt \n" +
+         std::to_string(c.flagged_entries) + " - Eintraege mit Flag(s)\n" +
+         std::to_string(c.node_lines) + " - valide Eintraege mit Flag(s)\n" +
+         std::to_string(c.flagged_entries - c.node_lines) + " - ungueltige Eintraege mit Flag(s)";
+}
+
+int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment& env) {
+  const Console& console = env.console;
+  if (arguments.size() != 1) {
+    print_usage(console);
+    return exit_usage;
+  }
+  Settings settings;
+  FlagList flags;
+  if (load_settings(arguments[0], settings, flags, console) != LoadResult::loaded) {
+    print_usage(console);
+    return exit_usage;
+  }
+
+  const std::string nodelist = locate_nodelist(settings.nodelist, env.current_year,
+                                               env.list_directory);
+  if (nodelist.empty()) {
+    console.out("Fehler, keine Nodeliste gefunden!");
+    return exit_no_nodelist;
+  }
+
+  std::vector<FlaggedEntry> entries;
+  RunCounters counters;
+  const ScanResult scan = scan_nodelist(nodelist, settings, flags, entries, counters, console);
+  if (scan == ScanResult::cannot_open) {
+    return exit_no_nodelist;
+  }
+  // After a read error the entries are incomplete: no output file is
+  // replaced by them, so the files of the last complete run stay.
+  const bool write_files = scan == ScanResult::complete;
+  bool all_done = write_files;
+
+  if (settings.work_binkdconf == 1) {
+    all_done = list_mailer_config(settings, counters, console) && all_done;
+  } else {
+    LineList node_lines;
+    build_node_lines(entries, settings.domainname, node_lines, counters);
+    if (write_files) {
+      all_done = write_line_file(settings.binkdout, node_lines, console) && all_done;
+    }
+  }
+  if (settings.work_itrack == 1) {
+    LineList route_lines;
+    build_route_lines(entries, route_lines, counters);
+    if (write_files) {
+      all_done = write_line_file(settings.itrackroutingfile, route_lines, console) && all_done;
+    }
+  }
+
+  console.out(statistic_text(counters));
+  return all_done ? exit_complete : exit_incomplete;
+}

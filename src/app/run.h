@@ -1,0 +1,36 @@
+// The run: configuration, nodelist locator, scanner, then the node-line
+// file (or the listing of the binkd configuration) and the routing file,
+// and the closing statistic.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "nodelist/locator.h"
+#include "nodelist/scanner.h"
+#include "text/console.h"
+
+// Exit statuses of a run.
+enum ExitStatus : int {
+  exit_complete = 0,     // everything was read and written
+  exit_usage = 1,        // wrong arguments or an unreadable configuration
+  exit_incomplete = 2,   // a read error, or an output that could not be written
+  exit_no_nodelist = 5,  // no nodelist found, or it could not be opened
+};
+
+// What a run needs from its surroundings.
+struct RunEnvironment {
+  Console console;
+  DirectoryLister list_directory;
+  int current_year = 0;
+};
+
+// Prints the usage text.
+void print_usage(const Console& console);
+
+// The statistic that closes a complete run (no line feed after its last line).
+std::string statistic_text(const RunCounters& counters);
+
+// Runs Nodemill with the arguments after the program name and returns the
+// exit status.
+int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment& env);

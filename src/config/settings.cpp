@@ -1,0 +1,84 @@
+#include "config/settings.h"
+
+#include "text/primitives.h"
+
+namespace {
+
+// Stores `line` into every keyword's field that the line names. The first
+// test lowercases the line in place, so every stored line is lowercase.
+void store_keyword_line(std::string& line, Settings& s) {
+  struct Keyword {
+    const char* word;
+    std::string Settings::*field;
+  };
+  static const Keyword keywords[] = {
+      {"nodelist", &Settings::nodelist},
+      {"nodescan", &Settings::nodescan},
+      {"binkdconf", &Settings::binkdconf},
+      {"binkdout", &Settings::binkdout},
+      {"default_zone", &Settings::default_zone},
+      {"itrackroutingfile", &Settings::itrackroutingfile},
+      {"domainname", &Settings::domainname},
+  };
+  for (const Keyword& k : keywords) {
+    if (lower_contains(line, k.word)) {
+      s.*k.field = line;
+    }
+  }
+}
+
+// Splits the nodescan line into the wanted flags, dropping every word that
+// holds the keyword itself. Afterwards the line reads only up to the end of
+// its first word, as the split leaves it.
+void extract_flags(Settings& s, FlagList& flags) {
+  std::vector<TextSpan> fields;
+  split_fields(s.nodescan, "\n\t ", fields);
+  for (TextSpan field : fields) {
+    if (!lower_contains(field, "nodescan")) {
+      flags.emplace_back(field.view());
+    }
+  }
+  const std::size_t end_of_first =
+      fields.empty() ? 0 : static_cast<std::size_t>(fields[0].data - s.nodescan.data()) +
+                               fields[0].size;
+  s.nodescan.resize(end_of_first);
+}
+
+}  // namespace
+
+bool read_settings(TextReader& reader, Settings& settings, FlagList& flags) {
+  settings = Settings{};
+  flags.clear();
+  std::string line;
+  while (read_text_line(reader, line)) {
+    if (!is_skipped_line(line)) {
+      store_keyword_line(line, settings);
+    }
+  }
+  settings.nodelist = second_word(settings.nodelist);
+  settings.binkdconf = second_word(settings.binkdconf);
+  extract_flags(settings, flags);
+  settings.work_binkdconf = settings.binkdconf.size() > 1 ? 1 : 0;
+  settings.domainname = second_word(settings.domainname);
+  settings.binkdout = second_word(settings.binkdout);
+  settings.itrackroutingfile = second_word(settings.itrackroutingfile);
+  settings.default_zone = second_word(settings.default_zone);
+  settings.work_itrack = settings.itrackroutingfile.size() > 1 ? 1 : 0;
+  return !ended_in_read_error(reader);
+}
+
+LoadResult load_settings(const std::string& path, Settings& settings, FlagList& flags,
+                         const Console& console) {
+  TextReader reader;
+  if (!open_text_file(path, reader)) {
+    console.err("FEHLER: Fehler beim oeffnen von " + path + "\n");
+    return LoadResult::cannot_open;
+  }
+  const bool complete = read_settings(reader, settings, flags);
+  close_text_file(reader);
+  if (!complete) {
+    console.err("Fehler beim Lesen\n");
+    return LoadResult::read_error;
+  }
+  return LoadResult::loaded;
+}

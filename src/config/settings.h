@@ -1,0 +1,37 @@
+// The configuration file: keyword lines naming the nodelist, the wanted
+// flags, the output files and the domain text. Every value is lowercase
+// and ends at its first blank or tab.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "text/console.h"
+#include "text/text_reader.h"
+
+struct Settings {
+  std::string nodelist;           // path of the nodelist, without its day number
+  std::string nodescan;           // after loading: the text up to the end of its first word
+  std::string binkdconf;          // binkd configuration to list instead of writing node lines
+  std::string binkdout;           // node-line file to write
+  std::string default_zone;       // zone assumed before the nodelist's first Zone line
+  std::string itrackroutingfile;  // itrack routing file to write
+  std::string domainname;         // appended directly to every address in node lines
+  int work_binkdconf = 0;         // 1: list the binkd configuration
+  int work_itrack = 0;            // 1: write the routing file
+};
+
+// The wanted nodelist flags, lowercase, in the order of the nodescan line.
+using FlagList = std::vector<std::string>;
+
+enum class LoadResult { loaded, cannot_open, read_error };
+
+// Reads the configuration file at `path` into `settings` and `flags`.
+// Reports a file that cannot be opened or a read error on the console's
+// standard error; the caller ends the run then.
+LoadResult load_settings(const std::string& path, Settings& settings, FlagList& flags,
+                         const Console& console);
+
+// The reading itself, from a reader that is already open. Returns false
+// after a read error.
+bool read_settings(TextReader& reader, Settings& settings, FlagList& flags);

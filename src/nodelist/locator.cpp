@@ -1,0 +1,108 @@
+#include "nodelist/locator.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "text/primitives.h"
+
+PathParts split_path(const std::string& path) {
+  PathParts parts;
+  std::size_t rest = 0;
+  if (path.size() >= 2 && path[1] == ':') {
+    parts.drive = path.substr(0, 2);
+    rest = 2;
+  }
+  const std::size_t last_separator = path.find_last_of("\\/");
+  std::size_t name_start = rest;
+  if (last_separator != std::string::npos && last_separator >= rest) {
+    name_start = last_separator + 1;
+    parts.directory = path.substr(rest, name_start - rest);
+  }
+  const std::size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && dot >= name_start) {
+    parts.base_name = path.substr(name_start, dot - name_start);
+    parts.extension = path.substr(dot);
+  } else {
+    parts.base_name = path.substr(name_start);
+  }
+  return parts;
+}
+
+int day_number_of(const std::string& name) {
+  const std::string extension = split_path(name).extension;
+  // The dot itself counts as a blank before the number.
+  std::size_t i = extension.empty() ? 0 : 1;
+  while (i < extension.size() && is_word_separator(extension[i])) {
+    ++i;
+  }
+  bool negative = false;
+  if (i < extension.size() && (extension[i] == '+' || extension[i] == '-')) {
+    negative = extension[i] == '-';
+    ++i;
+  }
+  std::int64_t value = 0;
+  for (; i < extension.size() && extension[i] >= '0' && extension[i] <= '9'; ++i) {
+    value = std::min<std::int64_t>(value * 10 + (extension[i] - '0'), std::int64_t{INT_MAX} + 1);
+  }
+  if (negative) {
+    return static_cast<int>(std::max<std::int64_t>(-value, INT_MIN));
+  }
+  return static_cast<int>(std::min<std::int64_t>(value, INT_MAX));
+}
+
+std::vector<int> searched_years(int current_year) {
+  return {current_year, current_year - 1, current_year - 3};
+}
+
+std::string dated_nodelist_path(const PathParts& parts, int day) {
+  std::string number = std::to_string(day < 0 ? -static_cast<std::int64_t>(day) : day);
+  const std::size_t width = day < 0 ? 2 : 3;  // the sign takes one of the three places
+  if (number.size() < width) {
+    number.insert(0, width - number.size(), '0');
+  }
+  return parts.drive + parts.directory + parts.base_name + "." + (day < 0 ? "-" : "") + number;
+}
+
+namespace {
+
+bool is_candidate_name(const std::string& name) {
+  std::string lowered = name;
+  return lower_contains(lowered, "nodelist");
+}
+
+}  // namespace
+
+std::string locate_nodelist(const std::string& nodelist_setting, int current_year,
+                            const DirectoryLister& list_directory) {
+  const PathParts parts = split_path(nodelist_setting);
+  const std::string search_directory = parts.drive + parts.directory;
+  if (search_directory.empty()) {
+    return {};
+  }
+  std::vector<platform::DirEntry> entries;
+  if (!list_directory(search_directory, entries)) {
+    return {};
+  }
+  int found_year = 0;
+  for (int year : searched_years(current_year)) {
+    const auto match = [year](const platform::DirEntry& e) {
+      return e.write_year == year && is_candidate_name(e.name);
+    };
+    if (std::any_of(entries.begin(), entries.end(), match)) {
+      found_year = year;
+      break;
+    }
+  }
+  if (found_year <= 0) {
+    return {};
+  }
+  std::vector<int> days;
+  for (const platform::DirEntry& e : entries) {
+    if (e.write_year == found_year && is_candidate_name(e.name)) {
+      days.push_back(day_number_of(e.name));
+    }
+  }
+  const int newest = *std::max_element(days.begin(), days.end());
+  return dated_nodelist_path(parts, newest);
+}

@@ -1,0 +1,44 @@
+// Finds the newest dated copy of the nodelist: among the entries of the
+// nodelist's directory whose names contain "nodelist", those last written
+// in the first of the searched years that has any, the one with the
+// highest day number (the number after the last dot of the name).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// A path taken apart: drive ("c:" or empty), directory (up to and including
+// the last slash or backslash), base name, and extension (from the last dot
+// after the directory, dot included).
+struct PathParts {
+  std::string drive;
+  std::string directory;
+  std::string base_name;
+  std::string extension;
+};
+
+PathParts split_path(const std::string& path);
+
+// The day number of a candidate's name: the number that the text after
+// its last dot starts with; 0 when there is none. Values beyond the range
+// of int are held at its limits.
+int day_number_of(const std::string& name);
+
+// The years searched, in order: this year, the year before, and the year
+// three before (the year two before is never tried).
+std::vector<int> searched_years(int current_year);
+
+using DirectoryLister =
+    std::function<bool(const std::string& directory, std::vector<platform::DirEntry>& entries)>;
+
+// The path of the newest nodelist named by the `nodelist` setting, or an
+// empty text when there is no candidate.
+std::string locate_nodelist(const std::string& nodelist_setting, int current_year,
+                            const DirectoryLister& list_directory);
+
+// The path a day number gives: drive, directory and base name of the
+// setting, a dot, and the day with at least three digits.
+std::string dated_nodelist_path(const PathParts& parts, int day);

@@ -1,0 +1,123 @@
+#include "output/host_extraction.h"
+
+namespace {
+
+enum class FlagKind { ibn, ina };
+
+// Entry fields by their number: field 1 is the keyword of a structure
+// entry (or the node number of an ordinary one), then system name,
+// location, sysop and phone follow, one place later for structure entries.
+struct Entry {
+  const std::vector<TextSpan>& fields;
+  const EmitFunction& emit;
+  ExtractionScratch& scratch;
+
+  TextSpan field(std::size_t k) const { return field_at(fields, k); }
+
+  void found(std::string_view host, TextSpan comment) const {
+    if (!host.empty()) {
+      emit(fields, host, comment.view());
+    }
+  }
+};
+
+// Walks fields 3 onwards for IBN and INA flags, calling `on_flag` with the
+// kind and the host of each. A handled flag field ends up lowercase with its
+// colons turned into blanks; every field passed is lowercase afterwards.
+template <typename OnFlag>
+void walk_flags(const Entry& e, OnFlag on_flag) {
+  for (std::size_t k = 3; k < e.fields.size(); ++k) {
+    const TextSpan f = e.fields[k];
+    FlagKind kind;
+    if (lower_contains(f, "ibn:")) {
+      kind = FlagKind::ibn;
+    } else if (lower_contains(f, "ina:")) {
+      kind = FlagKind::ina;
+    } else {
+      continue;
+    }
+    colons_to_spaces(f);
+    e.scratch.host.clear();
+    first_two_words(f.view(), e.scratch.flag_name, e.scratch.host);
+    on_flag(kind, std::string_view(e.scratch.host));
+  }
+}
+
+bool has_dot(std::string_view host) { return host.find('.') != std::string_view::npos; }
+
+// A Zone entry: flags whose host has a dot, with the sysop as comment.
+void zone_step(const Entry& e) {
+  walk_flags(e, [&e](FlagKind, std::string_view host) {
+    if (has_dot(host)) {
+      e.found(host, e.field(5));
+    }
+  });
+}
+
+// A Region, Host or Hub entry: every flag, with the sysop as comment.
+void coordinator_step(const Entry& e) {
+  walk_flags(e, [&e](FlagKind, std::string_view host) { e.found(host, e.field(5)); });
+}
+
+// Every entry: a host-like system name, or else the flags.
+void ordinary_step(const Entry& e) {
+  const TextSpan system_name = e.field(2);
+  if (lower_contains(system_name, ".")) {
+    if (!lower_contains(system_name, "_")) {
+      e.found(system_name.view(), e.field(4));
+    }
+    return;
+  }
+  walk_flags(e, [&e](FlagKind kind, std::string_view host) {
+    if (kind == FlagKind::ibn) {
+      if (has_dot(host)) {
+        e.found(host, e.field(4));
+      }
+    } else if (!lower_contains(e.field(4), "_")) {
+      e.found(host, e.field(5));
+    } else {
+      e.found(host, e.field(4));
+    }
+  });
+}
+
+// A Pvt entry: a host-like system name, or else the flags.
+void private_step(const Entry& e) {
+  const TextSpan system_name = e.field(3);
+  if (lower_contains(system_name, ".")) {
+    if (!lower_contains(system_name, "_")) {
+      e.found(system_name.view(), e.field(5));
+    }
+    return;
+  }
+  walk_flags(e, [&e](FlagKind, std::string_view host) { e.found(host, e.field(5)); });
+}
+
+}  // namespace
+
+void extract_hosts(const std::string& entry, const EmitFunction& emit, ExtractionScratch& scratch) {
+  scratch.entry = entry;
+  // A line feed is a delimiter too: it belongs to no field.
+  split_fields(scratch.entry, ", \n", scratch.fields);
+  const Entry e{scratch.fields, emit, scratch};
+  const TextSpan keyword = e.field(1);
+  if (lower_contains(keyword, "down") || lower_contains(keyword, "hold")) {
+    return;
+  }
+  if (lower_contains(keyword, "zone")) {
+    zone_step(e);
+  }
+  if (lower_contains(keyword, "region")) {
+    coordinator_step(e);
+  }
+  if (lower_contains(keyword, "host")) {
+    coordinator_step(e);
+  }
+  if (lower_contains(keyword, "hub")) {
+    coordinator_step(e);
+  }
+  ordinary_step(e);
+  if (lower_contains(keyword, "pvt")) {
+    private_step(e);
+  }
+}

@@ -1,0 +1,22 @@
+// The two outputs built from host extraction: binkd node lines
+// ("node ADDRESS+DOMAIN HOST - # COMMENT") and itrack route lines
+// ("ADDRESS.0 ADDRESS.* "), one line per finding, each line complete with
+// its line feed. Each builder works on its own copies of the entries.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "nodelist/scanner.h"
+
+using LineList = std::vector<std::string>;
+
+// Appends one node line per finding to `lines` and counts them in
+// `counters.node_lines`.
+void build_node_lines(const std::vector<FlaggedEntry>& entries, const std::string& domainname,
+                      LineList& lines, RunCounters& counters);
+
+// Appends one route line per finding to `lines` and counts them in
+// `counters.route_lines`.
+void build_route_lines(const std::vector<FlaggedEntry>& entries, LineList& lines,
+                       RunCounters& counters);

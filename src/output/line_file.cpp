@@ -1,0 +1,16 @@
+#include "output/line_file.h"
+
+#include "platform/platform.h"
+
+bool write_line_file(const std::string& path, const LineList& lines, const Console& console) {
+  console.out("erstelle Datei: " + path + "\n");
+  std::string content;
+  for (const std::string& line : lines) {
+    content += line;
+  }
+  if (path.empty() || !platform::replace_file(path, content)) {
+    console.err("FEHLER: Fehler beim Schreiben von " + path + "\n");
+    return false;
+  }
+  return true;
+}

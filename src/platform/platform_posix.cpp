@@ -1,0 +1,241 @@
+// The platform layer on POSIX systems.
+//
+// Configured paths arrive lowercased, which the systems Nodemill comes from
+// do not mind but a POSIX file system does. A path that does not exist as
+// written is therefore looked up without regard to letter case, component
+// by component: an exact match first, then the first match in byte order.
+// A component with no match, and everything after it, stays as written, so
+// a new file gets the name it was given.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string lowered(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return text;
+}
+
+// Reads the names of a directory, without "." and "..".
+bool read_names(const std::string& directory, std::vector<std::string>& names) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) {
+    return false;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") {
+      names.push_back(name);
+    }
+  }
+  ::closedir(dir);
+  return true;
+}
+
+std::string joined(const std::string& directory, const std::string& name) {
+  if (directory.empty()) {
+    return name;
+  }
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// The name in `directory` that equals `component` but for letter case,
+// the first in byte order; empty when there is none.
+std::string case_insensitive_match(const std::string& directory, const std::string& component) {
+  std::vector<std::string> names;
+  if (!read_names(directory, names)) {
+    return {};
+  }
+  std::sort(names.begin(), names.end());
+  const std::string wanted = lowered(component);
+  for (const std::string& name : names) {
+    if (lowered(name) == wanted) {
+      return name;
+    }
+  }
+  return {};
+}
+
+std::string resolve_letter_case(const std::string& path) {
+  if (path.empty() || exists(path)) {
+    return path;
+  }
+  std::string resolved = path[0] == '/' ? "/" : "";
+  bool matching = true;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) {
+      end = path.size();
+    }
+    const std::string component = path.substr(start, end - start);
+    start = end + 1;
+    if (component.empty()) {
+      continue;
+    }
+    std::string next = joined(resolved, component);
+    if (matching && !exists(next)) {
+      const std::string match = case_insensitive_match(resolved, component);
+      if (match.empty()) {
+        matching = false;
+      } else {
+        next = joined(resolved, match);
+      }
+    }
+    resolved = next;
+  }
+  if (path.back() == '/' && !resolved.empty() && resolved.back() != '/') {
+    resolved += '/';
+  }
+  return resolved;
+}
+
+int local_year_of(std::time_t t) {
+  std::tm local{};
+  if (::localtime_r(&t, &local) == nullptr) {
+    return 0;
+  }
+  return local.tm_year + 1900;
+}
+
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a write to `path` really replaces: a symbolic link is followed,
+// so that the link itself stays and its target gets the new content.
+std::string link_target(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      return path;
+    }
+    std::vector<char> target(PATH_MAX + 1);
+    const ssize_t n = ::readlink(path.c_str(), target.data(), PATH_MAX);
+    if (n < 0) {
+      return path;
+    }
+    const std::string link(target.data(), static_cast<std::size_t>(n));
+    path = link[0] == '/' ? link : joined(directory_of(path), link);
+  }
+  return path;
+}
+
+bool write_all(int fd, const std::string& content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+namespace platform {
+
+bool list_directory(const std::string& directory, std::vector<DirEntry>& entries) {
+  entries.clear();
+  if (directory.empty()) {
+    return false;
+  }
+  const std::string resolved = resolve_letter_case(directory);
+  std::vector<std::string> names;
+  if (!read_names(resolved, names)) {
+    return false;
+  }
+  for (const std::string& name : names) {
+    const std::string path = joined(resolved, name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) {
+      continue;
+    }
+    entries.push_back({name, local_year_of(st.st_mtime)});
+  }
+  return true;
+}
+
+int current_local_year() { return local_year_of(std::time(nullptr)); }
+
+std::FILE* open_for_reading(const std::string& path) {
+  if (path.empty()) {
+    return nullptr;
+  }
+  return std::fopen(resolve_letter_case(path).c_str(), "rb");
+}
+
+bool replace_file(const std::string& path, const std::string& content) {
+  if (path.empty()) {
+    return false;
+  }
+  const std::string target = link_target(resolve_letter_case(path));
+  struct stat old_file;
+  mode_t mode = new_file_mode();
+  if (::stat(target.c_str(), &old_file) == 0) {
+    if (!S_ISREG(old_file.st_mode)) {
+      return false;
+    }
+    mode = old_file.st_mode & 07777;
+  }
+  const std::size_t slash = target.rfind('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string temporary = directory + "." + name + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    return false;
+  }
+  bool ok = write_all(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+  }
+  return ok;
+}
+
+void write_stdout(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void write_stderr(std::string_view text) {
+  std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+// The small text operations that every module uses to look into a line.
+// Several of them change the text they are given (lowercasing, splitting,
+// colons into blanks); the callers rely on those effects, for example to
+// find a text lowercased once it has been tested.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A writable piece of a text owned by someone else, such as one field of a
+// split line. Valid as long as the text it points into is not resized.
+struct TextSpan {
+  char* data = nullptr;
+  std::size_t size = 0;
+
+  std::string_view view() const { return {data, size}; }
+};
+
+TextSpan span_of(std::string& text);
+
+// True when the text holds a semicolon or a percent sign anywhere.
+bool is_skipped_line(std::string_view text);
+
+// Lowercases A to Z of `text` in place (no other byte changes), then tells
+// whether `needle` occurs in it. An empty needle always occurs.
+bool lower_contains(TextSpan text, std::string_view needle);
+bool lower_contains(std::string& text, std::string_view needle);
+
+// Splits `text` into fields separated by runs of any of the `delimiters`.
+// Leading delimiters are skipped and a field is never empty. As a mark of
+// the split, the first delimiter after each field is overwritten by a NUL
+// byte in `text`. `fields` receives views into `text`.
+void split_fields(std::string& text, std::string_view delimiters, std::vector<TextSpan>& fields);
+
+// The field numbered `index`, or an empty span when the list is shorter.
+TextSpan field_at(const std::vector<TextSpan>& fields, std::size_t index);
+
+// Stores the first and second word of `text` into `first` and `second` and
+// returns how many were found (0, 1 or 2). Words are separated by blank,
+// tab, line feed, vertical tab, form feed and carriage return. A word that
+// is not present leaves its receiving text unchanged.
+int first_two_words(std::string_view text, std::string& first, std::string& second);
+
+// The second word of `text`, or an empty text when it has fewer words.
+std::string second_word(std::string_view text);
+
+// Replaces every colon of `text` by a blank, in place.
+void colons_to_spaces(TextSpan text);
+
+// True for the bytes that separate words.
+bool is_word_separator(char c);

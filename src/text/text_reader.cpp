@@ -1,0 +1,91 @@
+#include "text/text_reader.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr std::size_t chunk_size = 1 << 16;
+constexpr int end_of_file = -1;
+constexpr int read_failure = -2;
+constexpr char carriage_return = '\r';
+constexpr char eof_marker = 0x1A;
+
+// Next raw byte of the file, end_of_file, or read_failure.
+int next_byte(TextReader& reader) {
+  if (reader.position == reader.filled) {
+    if (reader.at_end || reader.error) {
+      return reader.error ? read_failure : end_of_file;
+    }
+    reader.buffer.resize(chunk_size);
+    reader.filled = std::fread(reader.buffer.data(), 1, chunk_size, reader.file);
+    reader.position = 0;
+    if (reader.filled == 0) {
+      if (std::ferror(reader.file)) {
+        reader.error = true;
+        return read_failure;
+      }
+      reader.at_end = true;
+      return end_of_file;
+    }
+  }
+  return static_cast<unsigned char>(reader.buffer[reader.position++]);
+}
+
+// Next character in text mode: one carriage return is dropped and the byte
+// after it taken in its place; 0x1A is the end of the file.
+int next_text_char(TextReader& reader) {
+  int c = next_byte(reader);
+  if (c == carriage_return) {
+    c = next_byte(reader);
+  }
+  if (c == eof_marker) {
+    reader.eof = true;
+    return end_of_file;
+  }
+  return c;
+}
+
+}  // namespace
+
+bool open_text_file(const std::string& path, TextReader& reader) {
+  reader = TextReader{};
+  reader.file = platform::open_for_reading(path);
+  return reader.file != nullptr;
+}
+
+void close_text_file(TextReader& reader) {
+  if (reader.file != nullptr) {
+    std::fclose(reader.file);
+    reader.file = nullptr;
+  }
+}
+
+bool read_text_line(TextReader& reader, std::string& line) {
+  line.clear();
+  // Each call starts with clean end-of-file and error states of its own;
+  // an earlier read error stays recorded.
+  const bool had_error = reader.error;
+  reader.eof = false;
+  bool failed = false;
+  while (line.size() < max_line_piece) {
+    const int c = next_text_char(reader);
+    if (c == read_failure) {
+      failed = true;
+      break;
+    }
+    if (c == end_of_file) {
+      reader.eof = true;
+      break;
+    }
+    line.push_back(static_cast<char>(c));
+    if (c == '\n') {
+      break;
+    }
+  }
+  reader.error = reader.error || had_error;
+  if (failed) {
+    line.clear();
+    return false;
+  }
+  return !line.empty();
+}

@@ -1,0 +1,38 @@
+// Line input from text files, with the same rules on every platform:
+// a carriage return is dropped and the byte after it taken in its place,
+// the byte 0x1A reads as end of file, and a line arrives in pieces of at
+// most 254 characters. Built on binary reads, so no C library's text mode
+// is involved.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The longest piece of a line that one read delivers.
+constexpr std::size_t max_line_piece = 254;
+
+struct TextReader {
+  std::FILE* file = nullptr;
+  std::vector<char> buffer;  // bytes read from the file and not yet used
+  std::size_t position = 0;  // next unused byte in `buffer`
+  std::size_t filled = 0;    // bytes in `buffer`
+  bool at_end = false;       // the underlying data is exhausted
+  bool eof = false;          // end of file was delivered
+  bool error = false;        // a read error occurred
+};
+
+// Opens `path` for reading. Returns false when it cannot be opened.
+bool open_text_file(const std::string& path, TextReader& reader);
+void close_text_file(TextReader& reader);
+
+// Reads the next line (or piece of a line) into `line`, its line feed
+// included when it has one. Returns false when the file is exhausted
+// before any character was read, or when a read error occurred during the
+// call, however many characters had been read.
+bool read_text_line(TextReader& reader, std::string& line);
+
+// After read_text_line returned false: did reading end because of a read
+// error rather than at the end of the file?
+inline bool ended_in_read_error(const TextReader& reader) { return reader.error; }

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case of Nodemill and compares every result byte for byte.
+
+A case is a folder:
+
+  args            the program's arguments, one per line (no file: no arguments)
+  in/             files copied into a fresh temporary working directory
+  mtime           optional lines "PATH YEARS_AGO": the file's last write is set
+                  to mid-June of the current year minus YEARS_AGO, local time
+  setup.sh        optional shell script run in the working directory before the
+                  program (folders, links, large files, permissions)
+  limits          optional line "fsize BYTES": the program runs with that file
+                  size limit and with SIGXFSZ ignored, so a write fails part-way
+  platforms       optional list of the platforms the case runs on (posix, windows)
+  expect/exit     the exit status
+  expect/stdout   standard output (absent: must be empty)
+  expect/stderr   standard error (absent: must be empty)
+  expect/files/   every file the run writes or changes, as it must be afterwards;
+                  any other file must be left exactly as it was
+
+Expected texts are written with line feeds; for a Windows build (--platform
+windows) every line feed of stdout, stderr and expect/files is expected as
+carriage return and line feed.
+
+--update writes what the program did into expect/ (review it before committing).
+"""
+
+import argparse
+import datetime
+import difflib
+import os
+import resource
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def snapshot(root):
+    """Every file below root: relative path -> bytes (links: target text)."""
+    files = {}
+    for directory, dirs, names in os.walk(root):
+        for name in names + [d for d in dirs if os.path.islink(os.path.join(directory, d))]:
+            path = os.path.join(directory, name)
+            rel = os.path.relpath(path, root)
+            if os.path.islink(path):
+                files[rel] = b"link -> " + os.readlink(path).encode()
+                if os.path.isfile(path):
+                    files[rel + " (target)"] = read_bytes(path)
+            elif os.path.isfile(path):
+                files[rel] = read_bytes(path)
+    return files
+
+
+def set_year(path, years_ago):
+    year = datetime.date.today().year - years_ago
+    stamp = time.mktime((year, 6, 15, 12, 0, 0, 0, 0, -1))
+    os.utime(path, (stamp, stamp), follow_symlinks=False)
+
+
+def show(label, expected, actual):
+    lines = difflib.unified_diff(
+        [repr(l) for l in expected.splitlines(keepends=True)],
+        [repr(l) for l in actual.splitlines(keepends=True)],
+        "expected " + label, "actual " + label, lineterm="")
+    print("\n".join(lines))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--case", required=True)
+    parser.add_argument("--prefix", default="", help="command prefix, such as wine")
+    parser.add_argument("--platform", choices=["posix", "windows"], default="posix")
+    parser.add_argument("--update", action="store_true")
+    parser.add_argument("--keep", action="store_true", help="keep the working directory")
+    opts = parser.parse_args()
+
+    case = os.path.abspath(opts.case)
+    name = os.path.basename(case)
+    platforms_file = os.path.join(case, "platforms")
+    if os.path.exists(platforms_file):
+        if opts.platform not in open(platforms_file).read().split():
+            print(f"{name}: not a case for {opts.platform}")
+            return SKIP
+
+    line_end = b"\r\n" if opts.platform == "windows" else b"\n"
+
+    def expected_text(data):
+        return data.replace(b"\n", line_end)
+
+    work = tempfile.mkdtemp(prefix="nodemill-e2e-")
+    try:
+        if os.path.isdir(os.path.join(case, "in")):
+            shutil.copytree(os.path.join(case, "in"), work, dirs_exist_ok=True, symlinks=True)
+        if os.path.exists(os.path.join(case, "setup.sh")):
+            subprocess.run(["bash", os.path.join(case, "setup.sh")], cwd=work, check=True)
+        if os.path.exists(os.path.join(case, "mtime")):
+            for line in open(os.path.join(case, "mtime")):
+                if line.strip():
+                    path, years = line.rsplit(None, 1)
+                    set_year(os.path.join(work, path), int(years))
+        before = snapshot(work)
+
+        args = []
+        if os.path.exists(os.path.join(case, "args")):
+            args = [l.rstrip("\n") for l in open(os.path.join(case, "args"))]
+        command = shlex.split(opts.prefix) + [os.path.abspath(opts.program)] + args
+
+        fsize = None
+        if os.path.exists(os.path.join(case, "limits")):
+            key, value = open(os.path.join(case, "limits")).read().split()
+            assert key == "fsize", key
+            fsize = int(value)
+
+        def limit():
+            if fsize is not None:
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                resource.setrlimit(resource.RLIMIT_FSIZE, (fsize, fsize))
+
+        result = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL,
+                                capture_output=True, preexec_fn=limit, timeout=120)
+        after = snapshot(work)
+        written = {rel: data for rel, data in after.items() if before.get(rel) != data}
+        vanished = sorted(rel for rel in before if rel not in after)
+
+        expect = os.path.join(case, "expect")
+        if opts.update:
+            shutil.rmtree(expect, ignore_errors=True)
+            os.makedirs(os.path.join(expect, "files"))
+            with open(os.path.join(expect, "exit"), "w") as f:
+                f.write(f"{result.returncode}\n")
+            for label, data in (("stdout", result.stdout), ("stderr", result.stderr)):
+                if data:
+                    with open(os.path.join(expect, label), "wb") as f:
+                        f.write(data)
+            for rel, data in written.items():
+                path = os.path.join(expect, "files", rel)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "wb") as f:
+                    f.write(data)
+            print(f"{name}: expectations written")
+            return 0
+
+        failures = []
+        want_exit = int(open(os.path.join(expect, "exit")).read())
+        if result.returncode != want_exit:
+            failures.append(f"exit status {result.returncode}, expected {want_exit}")
+        for label, actual in (("stdout", result.stdout), ("stderr", result.stderr)):
+            path = os.path.join(expect, label)
+            wanted = expected_text(read_bytes(path)) if os.path.exists(path) else b""
+            if actual != wanted:
+                failures.append(f"{label} differs")
+                show(label, wanted.decode("latin-1"), actual.decode("latin-1"))
+        expected_files = snapshot(os.path.join(expect, "files")) \
+            if os.path.isdir(os.path.join(expect, "files")) else {}
+        for rel, data in sorted(expected_files.items()):
+            wanted = expected_text(data)
+            actual = after.get(rel)
+            if actual is None:
+                failures.append(f"file {rel} was not written")
+            elif actual != wanted:
+                failures.append(f"file {rel} differs")
+                show(rel, wanted.decode("latin-1"), actual.decode("latin-1"))
+        for rel in sorted(written):
+            if rel not in expected_files:
+                failures.append(f"file {rel} was written or changed unexpectedly")
+        for rel in vanished:
+            failures.append(f"file {rel} vanished")
+
+        if failures:
+            print(f"{name}: FAILED ({' '.join(command)} in {work})")
+            for failure in failures:
+                print("  " + failure)
+            opts.keep = True
+            return 1
+        print(f"{name}: ok")
+        return 0
+    finally:
+        if not opts.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
