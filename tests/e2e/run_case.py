@@ -17,6 +17,8 @@ A case is a folder:
   expect/stderr   standard error (absent: must be empty)
   expect/files/   every file the run writes or changes, as it must be afterwards;
                   any other file must be left exactly as it was
+  expect-windows/ optional: used instead of expect/ for a Windows build, where
+                  the systems differ (a directory cannot be opened as a file there)
 
 Expected texts are written with line feeds; for a Windows build (--platform
 windows) every line feed of stdout, stderr and expect/files is expected as
@@ -135,6 +137,8 @@ def main():
         vanished = sorted(rel for rel in before if rel not in after)
 
         expect = os.path.join(case, "expect")
+        if opts.platform == "windows" and os.path.isdir(os.path.join(case, "expect-windows")):
+            expect = os.path.join(case, "expect-windows")
         if opts.update:
             shutil.rmtree(expect, ignore_errors=True)
             os.makedirs(os.path.join(expect, "files"))
