@@ -1,0 +1,150 @@
+#include "config/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/text_input.h"
+
+namespace {
+
+struct Loaded {
+  Settings settings;
+  FlagList flags;
+  bool complete = false;
+};
+
+Loaded load(const std::string& text) {
+  Loaded result;
+  TextReader reader = reader_over(text);
+  result.complete = read_settings(reader, result.settings, result.flags);
+  close_text_file(reader);
+  return result;
+}
+
+TEST(Settings, ValuesAreLowercaseSecondWords) {
+  const Loaded l = load(
+      "NodeList C:\\Fido\\NL\\NODELIST\r\n"
+      "nodescan IBN INA\n"
+      "DomainName @FidoNet extra words\n"
+      "binkdout c:\\my files\\nodes.inc\n"
+      "itrackroutingfile c:\\itrack\\route.cfg\n"
+      "default_zone 2\n");
+  EXPECT_TRUE(l.complete);
+  EXPECT_EQ(l.settings.nodelist, "c:\\fido\\nl\\nodelist");
+  EXPECT_EQ(l.flags, (FlagList{"ibn", "ina"}));
+  EXPECT_EQ(l.settings.nodescan, "nodescan");
+  EXPECT_EQ(l.settings.domainname, "@fidonet");
+  EXPECT_EQ(l.settings.binkdout, "c:\\my");
+  EXPECT_EQ(l.settings.itrackroutingfile, "c:\\itrack\\route.cfg");
+  EXPECT_EQ(l.settings.default_zone, "2");
+  EXPECT_EQ(l.settings.binkdconf, "");
+  EXPECT_EQ(l.settings.work_binkdconf, 0);
+  EXPECT_EQ(l.settings.work_itrack, 1);
+}
+
+TEST(Settings, CommentLinesAnywhereAreIgnored) {
+  const Loaded l = load(
+      "nodelist c:\\real\\nodelist\n"
+      ";nodelist c:\\old\\nodelist\n"
+      "nodelist c:\\new\\nodelist ; newest\n"
+      "binkdout c:\\out\\100%.inc\n");
+  EXPECT_EQ(l.settings.nodelist, "c:\\real\\nodelist");
+  EXPECT_EQ(l.settings.binkdout, "");
+}
+
+TEST(Settings, ALineNamingSeveralKeywordsSetsEach) {
+  // The last line that names a keyword wins, even when it names it only in
+  // its value.
+  const Loaded l = load(
+      "nodelist c:\\fido\\nodelist\\nodelist\n"
+      "binkdout c:\\fido\\nodelist\\nodes.inc\n");
+  EXPECT_EQ(l.settings.binkdout, "c:\\fido\\nodelist\\nodes.inc");
+  EXPECT_EQ(l.settings.nodelist, "c:\\fido\\nodelist\\nodes.inc");
+}
+
+TEST(Settings, Switches) {
+  const struct {
+    const char* text;
+    int work_binkdconf;
+    int work_itrack;
+  } cases[] = {
+      {"binkdconf x\n", 0, 0},         {"binkdconf xy\n", 1, 0},         {"binkdconf\n", 0, 0},
+      {"itrackroutingfile r\n", 0, 0}, {"itrackroutingfile rt\n", 0, 1}, {"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const Loaded l = load(c.text);
+    EXPECT_EQ(l.settings.work_binkdconf, c.work_binkdconf) << c.text;
+    EXPECT_EQ(l.settings.work_itrack, c.work_itrack) << c.text;
+  }
+}
+
+TEST(Settings, NodescanLine) {
+  const struct {
+    const char* text;
+    FlagList flags;
+    const char* nodescan_after;
+  } cases[] = {
+      {"nodescan IBN INA\n", {"ibn", "ina"}, "nodescan"},
+      {"nodescan\n", {}, "nodescan"},
+      {"nodescan ibn,ina\n", {"ibn,ina"}, "nodescan"},
+      {" \tnodescan ibn ibn\n", {"ibn", "ibn"}, " \tnodescan"},
+      {"ibn nodescan ina mynodescan\n", {"ibn", "ina"}, "ibn"},
+      {"nodelist ./x\n", {}, ""},
+  };
+  for (const auto& c : cases) {
+    const Loaded l = load(c.text);
+    EXPECT_EQ(l.flags, c.flags) << c.text;
+    EXPECT_EQ(l.settings.nodescan, c.nodescan_after) << c.text;
+  }
+}
+
+TEST(Settings, MoreThanFiftyFlagsAreKept) {
+  std::string line = "nodescan";
+  FlagList expected;
+  for (int i = 0; i < 60; ++i) {
+    line += " f" + std::to_string(i);
+    expected.push_back("f" + std::to_string(i));
+  }
+  ASSERT_LT(line.size(), 254u);  // one piece
+  EXPECT_EQ(load(line + "\n").flags, expected);
+}
+
+TEST(Settings, LongLineIsTestedInPieces) {
+  // A keyword in the second 254-character piece stores that piece alone.
+  const std::string padding(254, 'x');
+  const Loaded l = load(padding + "binkdout ./nodes.inc\n");
+  EXPECT_EQ(l.settings.binkdout, "./nodes.inc");
+  EXPECT_EQ(l.settings.nodelist, "");
+}
+
+TEST(LoadSettings, ConfigurationThatCannotBeOpened) {
+  std::string out;
+  std::string err;
+  const Console console{[&](std::string_view t) { out += t; },
+                        [&](std::string_view t) { err += t; }};
+  Settings settings;
+  FlagList flags;
+  EXPECT_EQ(load_settings("No/Such.cfg", settings, flags, console), LoadResult::cannot_open);
+  EXPECT_EQ(err, "FEHLER: Fehler beim oeffnen von No/Such.cfg\n");
+  EXPECT_EQ(out, "");
+}
+
+#ifndef _WIN32
+TEST(LoadSettings, ReadErrorIsReported) {
+  std::string out;
+  std::string err;
+  const Console console{[&](std::string_view t) { out += t; },
+                        [&](std::string_view t) { err += t; }};
+  Settings settings;
+  FlagList flags;
+  EXPECT_EQ(
+      load_settings(std::filesystem::temp_directory_path().string(), settings, flags, console),
+      LoadResult::read_error);
+  EXPECT_EQ(err, "Fehler beim Lesen\n");
+}
+#endif
+
+}  // namespace

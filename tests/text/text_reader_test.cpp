@@ -1,0 +1,115 @@
+#include "text/text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/text_input.h"
+
+namespace {
+
+struct ReadAll {
+  std::vector<std::string> lines;
+  bool read_error = false;
+};
+
+// Feeds `bytes` through the reader, the way the program's loops do: until
+// read_text_line delivers nothing.
+ReadAll read_all(const std::string& bytes) {
+  TextReader reader = reader_over(bytes);
+  EXPECT_NE(reader.file, nullptr);
+  ReadAll result;
+  std::string line;
+  while (read_text_line(reader, line)) {
+    result.lines.push_back(line);
+  }
+  result.read_error = ended_in_read_error(reader);
+  close_text_file(reader);
+  return result;
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+std::string repeated(char c, std::size_t n) {
+  return std::string(n, c);
+}
+
+TEST(TextReader, DeliversLinesByTheTextModeRules) {
+  const std::string a254 = repeated('a', 254);
+  const ReaderCase cases[] = {
+      {"empty file", "", {}},
+      {"plain lines", "one\ntwo\n", {"one\n", "two\n"}},
+      {"last line without line feed", "one\ntwo", {"one\n", "two"}},
+      {"carriage return dropped", "one\r\ntwo\r\n", {"one\n", "two\n"}},
+      {"second of two carriage returns kept", "a\r\r\nb\n", {"a\r\n", "b\n"}},
+      {"carriage return at the very end", "abc\r", {"abc"}},
+      {"carriage return before eof marker", "x\r\x1a", {"x"}},
+      {"closing eof marker gives no line", "last\r\n\x1a", {"last\n"}},
+      {"eof marker inside a line ends it",
+       std::string("ab\x1a"
+                   "cd\n"),
+       {"ab", "cd\n"}},
+      {"eof marker at the start of a line ends reading",
+       "ab\n\x1a"
+       "more\n",
+       {"ab\n"}},
+      {"nothing after a leading eof marker",
+       "\x1a"
+       "rest\n",
+       {}},
+      {"254 characters and a line feed", a254 + "\n", {a254, "\n"}},
+      {"long line in pieces",
+       repeated('b', 300) + "\n",
+       {repeated('b', 254), repeated('b', 46) + "\n"}},
+      {"empty lines", "\n\n", {"\n", "\n"}},
+      {"bytes kept as they are", std::string("a\0b\xff\n", 5), {std::string("a\0b\xff\n", 5)}},
+  };
+  for (const ReaderCase& c : cases) {
+    const ReadAll result = read_all(c.bytes);
+    EXPECT_EQ(result.lines, c.lines) << c.name;
+    EXPECT_FALSE(result.read_error) << c.name;
+  }
+}
+
+TEST(TextReader, LongInputAcrossBufferBoundaries) {
+  // Enough lines to cross the reader's internal buffer several times, with
+  // carriage returns standing right at arbitrary positions.
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = "line " + std::to_string(i);
+    bytes += text + "\r\n";
+    expected.push_back(text + "\n");
+  }
+  EXPECT_EQ(read_all(bytes).lines, expected);
+}
+
+TEST(TextReader, FileThatCannotBeOpened) {
+  TextReader reader;
+  EXPECT_FALSE(open_text_file("no such directory/no such file", reader));
+  EXPECT_FALSE(open_text_file("", reader));
+}
+
+#ifndef _WIN32
+TEST(TextReader, ReadErrorIsToldApartFromEndOfFile) {
+  // A directory opens on POSIX but cannot be read.
+  TextReader reader;
+  ASSERT_TRUE(open_text_file(std::filesystem::temp_directory_path().string(), reader));
+  std::string line = "stale";
+  EXPECT_FALSE(read_text_line(reader, line));
+  EXPECT_TRUE(line.empty());
+  EXPECT_TRUE(ended_in_read_error(reader));
+  EXPECT_FALSE(read_text_line(reader, line));
+  EXPECT_TRUE(ended_in_read_error(reader));
+  close_text_file(reader);
+}
+#endif
+
+}  // namespace
