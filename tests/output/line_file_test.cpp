@@ -1,0 +1,165 @@
+// Writing a line list to its file: the announcement, the content exactly
+// as built, an empty list, and the failures that must leave an existing
+// file as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+#include "output/line_file.h"
+#include "support/capture_console.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+
+// The bytes a text file holds for `text`: each line feed becomes the
+// platform's line end.
+std::string on_disk(const std::string& text) {
+#ifdef _WIN32
+  std::string bytes;
+  for (const char c : text) {
+    if (c == '\n') {
+      bytes += '\r';
+    }
+    bytes += c;
+  }
+  return bytes;
+#else
+  return text;
+#endif
+}
+
+TEST(LineFile, AnnouncesThenWritesTheLinesExactly) {
+  TempDir dir;
+  const std::string path = dir.file("nodes.inc");
+  const LineList lines = {"node 2:999/123@fidonet bbs.host.example - # jane_doe\n",
+                          "2:999/123.0 2:999/123.* \n", "node 2:998/130@fidonet a.example - # \n"};
+  CaptureConsole capture;
+  EXPECT_TRUE(write_line_file(path, lines, capture.console()));
+  EXPECT_EQ(capture.out, "erstelle Datei: " + path + "\n");
+  EXPECT_EQ(capture.err, "");
+  EXPECT_EQ(read_file(path), on_disk(lines[0] + lines[1] + lines[2]));
+}
+
+TEST(LineFile, ReplacesEarlierContentAsAWhole) {
+  TempDir dir;
+  const std::string path = dir.file("nodes.inc");
+  write_file(path, "a much longer earlier content that must not survive in any part\n");
+  CaptureConsole capture;
+  EXPECT_TRUE(write_line_file(path, {"short\n"}, capture.console()));
+  EXPECT_EQ(read_file(path), on_disk("short\n"));
+  EXPECT_EQ(capture.err, "");
+}
+
+TEST(LineFile, EmptyListCreatesOrEmptiesTheFile) {
+  TempDir dir;
+  const std::string fresh = dir.file("fresh.inc");
+  const std::string existing = dir.file("existing.inc");
+  write_file(existing, "node 2:999/1@fidonet old.example - # old\n");
+
+  CaptureConsole capture;
+  EXPECT_TRUE(write_line_file(fresh, {}, capture.console()));
+  EXPECT_TRUE(write_line_file(existing, {}, capture.console()));
+  EXPECT_EQ(capture.out, "erstelle Datei: " + fresh + "\nerstelle Datei: " + existing + "\n");
+  EXPECT_EQ(capture.err, "");
+  ASSERT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_EQ(std::filesystem::file_size(fresh), 0U);
+  EXPECT_EQ(std::filesystem::file_size(existing), 0U);
+}
+
+TEST(LineFile, MissingDirectoryIsReportedOnStandardError) {
+  TempDir dir;
+  const std::string path = dir.file("missing") + "/nodes.inc";
+  CaptureConsole capture;
+  EXPECT_FALSE(write_line_file(path, {"node x\n"}, capture.console()));
+  EXPECT_EQ(capture.out, "erstelle Datei: " + path + "\n");
+  EXPECT_EQ(capture.err, "FEHLER: Fehler beim Schreiben von " + path + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "missing"));
+}
+
+TEST(LineFile, EmptyPathIsAFileThatCannotBeWritten) {
+  CaptureConsole capture;
+  EXPECT_FALSE(write_line_file("", {"node x\n"}, capture.console()));
+  EXPECT_EQ(capture.out, "erstelle Datei: \n");
+  EXPECT_EQ(capture.err, "FEHLER: Fehler beim Schreiben von \n");
+}
+
+// A directory standing where the file should be: reported, and the
+// directory with what it holds is left alone.
+TEST(LineFile, DirectoryInPlaceOfTheFileKeepsItsContent) {
+  TempDir dir;
+  const std::string path = dir.file("nodes.inc");
+  std::filesystem::create_directory(path);
+  const std::string inside = (std::filesystem::path(path) / "kept.txt").string();
+  write_file(inside, "kept\n");
+  CaptureConsole capture;
+  EXPECT_FALSE(write_line_file(path, {"node x\n"}, capture.console()));
+  EXPECT_EQ(capture.err, "FEHLER: Fehler beim Schreiben von " + path + "\n");
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(read_file(inside), "kept\n");
+}
+
+#ifndef _WIN32
+// Keeps a file-size limit for the time of one test: a write beyond it
+// fails with "file too large" instead of ending the process.
+struct FileSizeLimit {
+  rlimit saved{};
+  void (*saved_handler)(int) = nullptr;
+  bool active = false;
+
+  explicit FileSizeLimit(rlim_t bytes) {
+    if (getrlimit(RLIMIT_FSIZE, &saved) != 0) {
+      return;
+    }
+    rlimit limit = saved;
+    limit.rlim_cur = bytes;
+    saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, saved_handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+};
+
+// A write that fails part-way: the earlier file stays complete and no
+// temporary file is left behind.
+TEST(LineFile, WriteFailingPartWayKeepsTheExistingFile) {
+  TempDir dir;
+  const std::string path = dir.file("nodes.inc");
+  const std::string old_content = "node 2:999/1@fidonet old.example - # old\n";
+  write_file(path, old_content);
+  const LineList lines(2000, "node 2:999/123@fidonet bbs.host.example - # jane_doe\n");
+  CaptureConsole capture;
+  bool written = true;
+  {
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.active);
+    written = write_line_file(path, lines, capture.console());
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(capture.out, "erstelle Datei: " + path + "\n");
+  EXPECT_EQ(capture.err, "FEHLER: Fehler beim Schreiben von " + path + "\n");
+  EXPECT_EQ(read_file(path), old_content);
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    static_cast<void>(entry);
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1U);
+}
+#endif
+
+}  // namespace
