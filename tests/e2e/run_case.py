@@ -9,6 +9,9 @@ A case is a folder:
                   to mid-June of the current year minus YEARS_AGO, local time
   setup.sh        optional shell script run in the working directory before the
                   program (folders, links, large files, permissions)
+  check.sh        optional shell script run in the working directory after the
+                  program; a non-zero exit fails the case (what the file
+                  snapshot does not show, such as permission bits)
   limits          optional line "fsize BYTES": the program runs with that file
                   size limit and with SIGXFSZ ignored, so a write fails part-way
   platforms       optional list of the platforms the case runs on (posix, windows)
@@ -181,6 +184,12 @@ def main():
                 failures.append(f"file {rel} was written or changed unexpectedly")
         for rel in vanished:
             failures.append(f"file {rel} vanished")
+
+        check = os.path.join(case, "check.sh")
+        if os.path.exists(check):
+            checked = subprocess.run(["bash", check], cwd=work, capture_output=True, text=True)
+            if checked.returncode != 0:
+                failures.append("check.sh failed: " + (checked.stdout + checked.stderr).strip())
 
         if failures:
             print(f"{name}: FAILED ({' '.join(command)} in {work})")

@@ -1,0 +1,3 @@
+# Permission bits that no umask gives a new file.
+chmod 640 nodes.inc
+chmod 604 routes.txt
