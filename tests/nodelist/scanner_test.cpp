@@ -1,0 +1,370 @@
+#include "nodelist/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/capture_console.h"
+#include "support/temp_dir.h"
+#include "support/text_input.h"
+
+namespace {
+
+using test_support::TempDir;
+using test_support::write_file;
+
+// --- Address tracking, line by line ------------------------------------
+
+TEST(TrackAddress, StructureKeywordsAndNodeNumbers) {
+  const struct {
+    const char* line;
+    const char* zone;
+    const char* net;
+    const char* node;
+  } cases[] = {
+      // Starting from 2:999/5 each time.
+      {"Zone,3,Europe,Town,Op,-Unpublished-,300\n", "3", "3", "0"},
+      {"Region,24,Germany,Town,Op,-Unpublished-,300\n", "2", "24", "0"},
+      {"Host,100,Net_100,Town,Op,-Unpublished-,300\n", "2", "100", "0"},
+      {"Hub,7,Hub_7,Town,Op,-Unpublished-,300\n", "2", "999", "7"},
+      {"Pvt,8,Private,Town,Op,-Unpublished-,300\n", "2", "999", "8"},
+      {"Down,77,Gone,Town,Op,-Unpublished-,300\n", "2", "999", "65555"},
+      {"Hold,78,Away,Town,Op,-Unpublished-,300\n", "2", "999", "65555"},
+      {",123,Some_BBS,Town,Op,-Unpublished-,300\n", "2", "999", "123"},
+      // Keywords in any letter case; an ordinary first field is lowercased.
+      {"ZONE,4,Europe\n", "4", "4", "0"},
+      {"host,101,Net\n", "2", "101", "0"},
+      {",12A,Some_BBS\n", "2", "999", "12a"},
+      // Empty fields vanish: the first field is the node number.
+      {",,124,Some_BBS\n", "2", "999", "124"},
+      // A keyword without a number leaves the address as it was ...
+      {"Zone\n", "2", "999", "5"},
+      {"Region\n", "2", "999", "5"},
+      {"Host,,,\n", "2", "999", "5"},
+      {"Hub\n", "2", "999", "5"},
+      {"Pvt,\n", "2", "999", "5"},
+      // ... but Down and Hold need none.
+      {"Down\n", "2", "999", "65555"},
+      {"Hold,\n", "2", "999", "65555"},
+      // The line feed ends the last field and never becomes part of it.
+      {"Host,998\n", "2", "998", "0"},
+      {"Host,998", "2", "998", "0"},
+      {"Zone,1\n", "1", "1", "0"},
+      {"Hub,100\n", "2", "999", "100"},
+      {",125\n", "2", "999", "125"},
+      // A line with no field at all leaves the address as it was.
+      {"\n", "2", "999", "5"},
+      {",,,\n", "2", "999", "5"},
+  };
+  ScanScratch scratch;
+  for (const auto& c : cases) {
+    NodeAddress address{"2", "999", "5"};
+    const std::string line = c.line;
+    track_address(line, address, scratch);
+    EXPECT_EQ(address.zone, c.zone) << c.line;
+    EXPECT_EQ(address.net, c.net) << c.line;
+    EXPECT_EQ(address.node, c.node) << c.line;
+    EXPECT_EQ(line, c.line);
+  }
+}
+
+TEST(TrackAddress, LongNumbersAreKeptWhole) {
+  const std::string number(200, '7');
+  NodeAddress address;
+  ScanScratch scratch;
+  track_address("Zone," + number + ",Big\n", address, scratch);
+  EXPECT_EQ(address.zone, number);
+  EXPECT_EQ(address.net, number);
+}
+
+// --- The flag test --------------------------------------------------------
+
+TEST(CarriesFlag, AFieldThatBeginsWithAWantedFlagInAnyLetterCase) {
+  const FlagList ibn_ina = {"ibn", "ina"};
+  const struct {
+    const char* line;
+    bool flagged;
+  } cases[] = {
+      {",1,Sys,Town,Op,-Unpublished-,300,CM,IBN:host.example\n", true},
+      {",1,Sys,Town,Op,-Unpublished-,300,CM,IBNX\n", true},
+      {",1,Sys,Town,Op,-Unpublished-,300,CM,ibn\n", true},
+      {",1,Sys,Town,Op,-Unpublished-,300,INA:host.example,CM\n", true},  // the second flag
+      {",1,IBN_Gateway,Town,Op,-Unpublished-,300,CM\n", true},           // any field, the name too
+      {",1,Sys,Town,Op,-Unpublished-,300,CM,xIBN\n", false},
+      {",1,Sys,Town,Op,-Unpublished-,300,CM,X-IBN\n", false},
+      {"IBN,1,Sys\n", false},  // no comma before it
+      {",1,Sys,Town,Op,-Unpublished-,300,CM,IB N\n", false},
+      {",1,Sys,Town,Op,-Unpublished-,300,CM\n", false},
+  };
+  ScanScratch scratch;
+  for (const auto& c : cases) {
+    const std::string line = c.line;
+    EXPECT_EQ(carries_flag(line, ibn_ina, scratch), c.flagged) << c.line;
+    EXPECT_EQ(line, c.line);
+  }
+}
+
+TEST(CarriesFlag, AnEmptyFlagListFlagsNothing) {
+  ScanScratch scratch;
+  EXPECT_FALSE(carries_flag(",1,Sys,Town,Op,-Unpublished-,300,CM,IBN\n", {}, scratch));
+}
+
+// --- Whole nodelists --------------------------------------------------------
+
+struct ScanOutcome {
+  bool complete = false;
+  std::vector<FlaggedEntry> entries;
+  RunCounters counters;
+};
+
+ScanOutcome scan_text(const std::string& nodelist, const std::string& default_zone,
+                      const FlagList& flags) {
+  ScanOutcome outcome;
+  TextReader reader = reader_over(nodelist);
+  if (reader.file == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return outcome;
+  }
+  outcome.complete = scan_lines(reader, default_zone, flags, outcome.entries, outcome.counters);
+  close_text_file(reader);
+  return outcome;
+}
+
+// `head` + filler + `tail`, exactly 254 characters long.
+std::string line_of_254(const std::string& head, const std::string& tail) {
+  return head + std::string(254 - head.size() - tail.size(), 'x') + tail;
+}
+
+TEST(ScanLines, EntriesAndCounters) {
+  const FlagList ibn_ina = {"ibn", "ina"};
+  const struct {
+    const char* what;
+    std::string default_zone;
+    FlagList flags;
+    std::string nodelist;
+    std::vector<FlaggedEntry> entries;
+    int total;
+  } cases[] = {
+      {"a small nodelist under a default zone",
+       "2",
+       ibn_ina,
+       ";A Nodelist for Friday, February 14, 2025 -- Day number 045\n"
+       ";S This comment line is not counted\n"
+       "Host,999,Net_999,Town,Host_Op,-Unpublished-,300,CM\n"
+       ",123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,IBN:bbs.host.example\n"
+       ",124,Plain_BBS,Town,John_Doe,-Unpublished-,300,CM\n"
+       "Hub,100,Hub_BBS,Town,Hub_Op,-Unpublished-,300,CM,INA:hub.example,IBN\n"
+       ",125,Near_Miss,Town,Op,-Unpublished-,300,CM,xIBN\n"
+       "Down,77,Gone_BBS,Town,Op,-Unpublished-,300,IBN\n"
+       ",78,Back_BBS,Town,Op,-Unpublished-,300,IBNX\n"
+       "Hold,79,Away_BBS,Town,Op,-Unpublished-,300,ibn\n"
+       "Pvt,5,Private,Town,Op,-Unpublished-,300,IBN\n",
+       {"2:999/123 ,123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,IBN:bbs.host.example\n",
+        "2:999/100 Hub,100,Hub_BBS,Town,Hub_Op,-Unpublished-,300,CM,INA:hub.example,IBN\n",
+        "2:999/65555 Down,77,Gone_BBS,Town,Op,-Unpublished-,300,IBN\n",
+        "2:999/78 ,78,Back_BBS,Town,Op,-Unpublished-,300,IBNX\n",
+        "2:999/65555 Hold,79,Away_BBS,Town,Op,-Unpublished-,300,ibn\n",
+        "2:999/5 Pvt,5,Private,Town,Op,-Unpublished-,300,IBN\n"},
+       9},
+      {"without a default zone the zone is 0 until the first Zone line",
+       "",
+       ibn_ina,
+       "Host,999,Net_999\n"
+       ",1,Sys,Town,Op,-Unpublished-,300,IBN\n"
+       "Zone,1,North_America,Town,Op,-Unpublished-,300,IBN\n"
+       ",2,Sys,Town,Op,-Unpublished-,300,IBN\n"
+       "Region,10,West,Town,Op,-Unpublished-,300,IBN\n"
+       ",3,Sys,Town,Op,-Unpublished-,300,IBN\n",
+       {"0:999/1 ,1,Sys,Town,Op,-Unpublished-,300,IBN\n",
+        "1:1/0 Zone,1,North_America,Town,Op,-Unpublished-,300,IBN\n",
+        "1:1/2 ,2,Sys,Town,Op,-Unpublished-,300,IBN\n",
+        "1:10/0 Region,10,West,Town,Op,-Unpublished-,300,IBN\n",
+        "1:10/3 ,3,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       6},
+      {"a Zone line replaces the default zone",
+       "2",
+       ibn_ina,
+       "Zone,3,Asia,Town,Op,-Unpublished-,300\n"
+       ",4,Sys,Town,Op,-Unpublished-,300,INA:h.example\n",
+       {"3:3/4 ,4,Sys,Town,Op,-Unpublished-,300,INA:h.example\n"},
+       2},
+      {"a semicolon or percent sign anywhere makes a comment line",
+       "2",
+       ibn_ina,
+       "Host,999,Net\n"
+       ",1,Sys;tem,Town,Op,-Unpublished-,300,IBN\n"
+       ",2,100%_BBS,Town,Op,-Unpublished-,300,IBN\n"
+       ",3,Sys,Town,Op,-Unpublished-,300,IBN\n",
+       {"2:999/3 ,3,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       2},
+      {"a short Host line puts no line feed into the net",
+       "2",
+       ibn_ina,
+       "Host,999\n"
+       ",1,Sys,Town,Op,-Unpublished-,300,IBN\n",
+       {"2:999/1 ,1,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       2},
+      {"a keyword line without a number keeps the address; Down still marks",
+       "2",
+       ibn_ina,
+       "Host,999,Net\n"
+       "Hub,100,Hub_BBS,Town,Op,-Unpublished-,300,IBN\n"
+       "Hub\n"
+       "Host\n"
+       "Region\n"
+       "Zone\n"
+       "Down,,Gone,Town,Op,-Unpublished-,300,IBN\n",
+       {"2:999/100 Hub,100,Hub_BBS,Town,Op,-Unpublished-,300,IBN\n",
+        // The empty number field vanishes: "Gone" takes its place, and
+        // Down does not read it.
+        "2:999/65555 Down,,Gone,Town,Op,-Unpublished-,300,IBN\n"},
+       7},
+      {"an empty line is counted and never flagged",
+       "2",
+       ibn_ina,
+       "Host,999,Net\n"
+       "\n"
+       ",1,Sys,Town,Op,-Unpublished-,300,IBN\n",
+       {"2:999/1 ,1,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       3},
+      {"an empty flag list flags nothing but counts every line",
+       "2",
+       {},
+       "Host,999,Net,Town,Op,-Unpublished-,300,IBN\n"
+       ";comment\n"
+       ",1,Sys,Town,Op,-Unpublished-,300,IBN\n"
+       ",2,Sys,Town,Op,-Unpublished-,300,INA\n",
+       {},
+       3},
+      {"a long line arrives in 254-character pieces, each a line of its own",
+       "2",
+       ibn_ina,
+       "Host,999,Net\n" + line_of_254(",7,Long_System,", ",,") + "TAIL,IBN:long.example\n",
+       // The second piece's first field is its node number, lowercased.
+       {"2:999/tail TAIL,IBN:long.example\n"},
+       3},
+      {"a line of exactly 254 characters: its line feed comes as a line of its own",
+       "2",
+       ibn_ina,
+       "Host,999,Net\n" + line_of_254(",7,Long_System,", ",IBN") + "\n" +
+           ",8,Sys,Town,Op,-Unpublished-,300,IBN\n",
+       {"2:999/7 " + line_of_254(",7,Long_System,", ",IBN"),
+        "2:999/8 ,8,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       4},
+      {"carriage returns are dropped, a closing 0x1A ends the file",
+       "2",
+       ibn_ina,
+       "Host,999,Net\r\n"
+       ",1,Sys,Town,Op,-Unpublished-,300,IBN\r\n"
+       "\x1A",
+       {"2:999/1 ,1,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       2},
+      {"nothing after a 0x1A at the start of a line is read",
+       "2",
+       ibn_ina,
+       "Host,999,Net\n"
+       "\x1A,1,Sys,Town,Op,-Unpublished-,300,IBN\n",
+       {},
+       1},
+      {"a 0x1A inside a line ends that line; the rest is the next line",
+       "2",
+       ibn_ina,
+       "Host,999,Net\n"
+       ",1,Sys\x1A,IBN:h.example\n",
+       {"2:999/ibn:h.example ,IBN:h.example\n"},
+       3},
+  };
+  for (const auto& c : cases) {
+    const ScanOutcome outcome = scan_text(c.nodelist, c.default_zone, c.flags);
+    EXPECT_TRUE(outcome.complete) << c.what;
+    EXPECT_EQ(outcome.entries, c.entries) << c.what;
+    EXPECT_EQ(outcome.counters.total_entries, c.total) << c.what;
+    EXPECT_EQ(outcome.counters.flagged_entries, static_cast<int>(c.entries.size())) << c.what;
+    EXPECT_EQ(outcome.counters.node_lines, 0) << c.what;
+    EXPECT_EQ(outcome.counters.route_lines, 0) << c.what;
+  }
+}
+
+TEST(ScanLines, KeepsEveryFlaggedLineOfALargeNodelist) {
+  std::string nodelist = "Zone,2,Europe\nHost,999,Net\n";
+  const int nodes = 12000;
+  for (int node = 1; node <= nodes; ++node) {
+    nodelist += "," + std::to_string(node) + ",Sys,Town,Op,-Unpublished-,300,IBN\n";
+  }
+  const ScanOutcome outcome = scan_text(nodelist, "", {"ibn"});
+  ASSERT_EQ(outcome.entries.size(), static_cast<std::size_t>(nodes));
+  EXPECT_EQ(outcome.entries.back(), "2:999/12000 ,12000,Sys,Town,Op,-Unpublished-,300,IBN\n");
+  EXPECT_EQ(outcome.counters.flagged_entries, nodes);
+  EXPECT_EQ(outcome.counters.total_entries, nodes + 2);
+}
+
+TEST(ScanLines, ALongDefaultZoneIsKeptWhole) {
+  const std::string zone(150, '2');
+  const ScanOutcome outcome =
+      scan_text("Host,999,Net,Town,Op,-Unpublished-,300,IBN\n", zone, {"ibn"});
+  ASSERT_EQ(outcome.entries.size(), 1u);
+  EXPECT_EQ(outcome.entries[0], zone + ":999/0 Host,999,Net,Town,Op,-Unpublished-,300,IBN\n");
+}
+
+// --- scan_nodelist: opening, reading and its messages -------------------
+
+TEST(ScanNodelist, AnnouncesTheFileAndScansItUnderTheDefaultZone) {
+  TempDir temp;
+  const std::string path = temp.file("nodelist.045");
+  write_file(path,
+             "Host,999,Net\r\n"
+             ",123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,IBN:bbs.host.example\r\n"
+             "\x1A");
+  Settings settings;
+  settings.default_zone = "2";
+  std::vector<FlaggedEntry> entries;
+  RunCounters counters;
+  CaptureConsole capture;
+  EXPECT_EQ(scan_nodelist(path, settings, {"ibn"}, entries, counters, capture.console()),
+            ScanResult::complete);
+  EXPECT_EQ(capture.out, "Bearbeite " + path + "\n");
+  EXPECT_EQ(capture.err, "");
+  EXPECT_EQ(entries,
+            (std::vector<FlaggedEntry>{"2:999/123 ,123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,"
+                                       "IBN:bbs.host.example\n"}));
+  EXPECT_EQ(counters.total_entries, 2);
+  EXPECT_EQ(counters.flagged_entries, 1);
+}
+
+TEST(ScanNodelist, AFileThatCannotBeOpened) {
+  TempDir temp;
+  const std::string path = temp.file("net2.045");
+  write_file(temp.file("nodelist.045"), ",1,Sys,Town,Op,-Unpublished-,300,IBN\n");
+  std::vector<FlaggedEntry> entries;
+  RunCounters counters;
+  CaptureConsole capture;
+  EXPECT_EQ(scan_nodelist(path, Settings{}, {"ibn"}, entries, counters, capture.console()),
+            ScanResult::cannot_open);
+  EXPECT_EQ(capture.out, "Bearbeite " + path + "\n");
+  EXPECT_EQ(capture.err, "FEHLER: Fehler beim Oeffnen von " + path + "\n");
+  EXPECT_TRUE(entries.empty());
+  EXPECT_EQ(counters.total_entries, 0);
+  EXPECT_EQ(counters.flagged_entries, 0);
+}
+
+#ifndef _WIN32
+// On POSIX a directory opens for reading, and the first read fails.
+TEST(ScanNodelist, AReadErrorIsReported) {
+  TempDir temp;
+  const std::string path = temp.file("nodelist.045");
+  std::filesystem::create_directory(path);
+  std::vector<FlaggedEntry> entries;
+  RunCounters counters;
+  CaptureConsole capture;
+  EXPECT_EQ(scan_nodelist(path, Settings{}, {"ibn"}, entries, counters, capture.console()),
+            ScanResult::read_error);
+  EXPECT_EQ(capture.out, "Bearbeite " + path + "\n");
+  EXPECT_EQ(capture.err, "fehler beim Lesen\n");
+  EXPECT_TRUE(entries.empty());
+  EXPECT_EQ(counters.total_entries, 0);
+}
+#endif
+
+}  // namespace
