@@ -87,5 +87,12 @@ bool read_text_line(TextReader& reader, std::string& line) {
     line.clear();
     return false;
   }
-  return !line.empty();
+  const bool read_any = !line.empty();
+  // A text ends at its first NUL byte: what follows it in the same piece is
+  // not part of the line, so no NUL ever reaches a field or an output file.
+  const std::size_t nul = line.find('\0');
+  if (nul != std::string::npos) {
+    line.resize(nul);
+  }
+  return read_any;
 }

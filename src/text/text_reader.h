@@ -28,9 +28,11 @@ bool open_text_file(const std::string& path, TextReader& reader);
 void close_text_file(TextReader& reader);
 
 // Reads the next line (or piece of a line) into `line`, its line feed
-// included when it has one. Returns false when the file is exhausted
-// before any character was read, or when a read error occurred during the
-// call, however many characters had been read.
+// included when it has one. The line's text ends at its first NUL byte, if
+// it holds one (the piece is still read up to its end), so it can be empty.
+// Returns false when the file is exhausted before any character was read,
+// or when a read error occurred during the call, however many characters
+// had been read.
 bool read_text_line(TextReader& reader, std::string& line);
 
 // After read_text_line returned false: did reading end because of a read

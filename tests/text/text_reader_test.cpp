@@ -69,7 +69,14 @@ TEST(TextReader, DeliversLinesByTheTextModeRules) {
        repeated('b', 300) + "\n",
        {repeated('b', 254), repeated('b', 46) + "\n"}},
       {"empty lines", "\n\n", {"\n", "\n"}},
-      {"bytes kept as they are", std::string("a\0b\xff\n", 5), {std::string("a\0b\xff\n", 5)}},
+      {"bytes kept as they are", "a\x01\xff\n", {"a\x01\xff\n"}},
+      {"a NUL byte ends the text of its line", std::string("ab\0cd\nef\n", 9), {"ab", "ef\n"}},
+      {"a line that starts with a NUL byte is empty, not the end",
+       std::string("\0x\nlast\n", 8),
+       {"", "last\n"}},
+      {"a NUL byte ends only its own piece of a long line",
+       repeated('c', 250) + std::string("\0", 1) + "ddd" + "tail\n",
+       {repeated('c', 250), "tail\n"}},
   };
   for (const ReaderCase& c : cases) {
     const ReadAll result = read_all(c.bytes);
