@@ -1,0 +1,136 @@
+// Listing mode: the four report lines, then the binkd configuration as
+// read, without the lines that hold a semicolon or a percent sign, and
+// with its passwords masked; the messages for a file that cannot be
+// opened or read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "output/mailer_listing.h"
+#include "support/capture_console.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using test_support::TempDir;
+using test_support::write_file;
+
+Settings listing_settings(const std::string& binkdconf) {
+  Settings settings;
+  settings.nodescan = "nodescan";
+  settings.binkdconf = binkdconf;
+  settings.work_binkdconf = 1;
+  return settings;
+}
+
+RunCounters scan_counters() {
+  RunCounters counters;
+  counters.total_entries = 1234;
+  counters.flagged_entries = 56;
+  return counters;
+}
+
+std::string report(const std::string& path) {
+  return "Nodes gesamt: 1234\n"
+         "Nodes mit Flag nodescan: 56\n"
+         "work_binkdconf: 1\n"
+         "path binkdconf: " +
+         path + "\n";
+}
+
+TEST(MailerListing, ReportThenTheLinesThatAreNotHidden) {
+  TempDir dir;
+  const std::string path = dir.file("binkd.cfg");
+  write_file(path,
+             "# binkd configuration\r\n"
+             "domain fidonet /var/spool/ftn/outb 2\r\n"
+             "address 2:5047/999@fidonet\n"
+             "include /etc/binkd/nodes.inc ; made by the nodelist run\n"
+             ";log /var/log/binkd/binkd.log\n"
+             "limit-rate 50%\n"
+             "  # an indented remark\n"
+             "node 2:5047/888 - password\n"
+             "node 2:5047/999 hostname;* password i\n"
+             "node 2:999/123@fidonet bbs.host.example - # jane_doe\n"
+             "proxy 192.0.2.3:3128/user/secret\n"
+             "\n"
+             "sysop Jane Doe");
+  CaptureConsole capture;
+  EXPECT_TRUE(list_mailer_config(listing_settings(path), scan_counters(), capture.console()));
+  EXPECT_EQ(capture.out, report(path) +
+                             "# binkd configuration\n"
+                             "domain fidonet /var/spool/ftn/outb 2\n"
+                             "address 2:5047/999@fidonet\n"
+                             "  # an indented remark\n"
+                             "node 2:5047/888 - ********\n"
+                             "node 2:999/123@fidonet bbs.host.example - # jane_doe\n"
+                             "proxy 192.0.2.3:3128/user/********\n"
+                             "\n"
+                             "sysop Jane Doe");
+  EXPECT_EQ(capture.err, "");
+}
+
+TEST(MailerListing, NodescanTextAsGiven) {
+  TempDir dir;
+  const std::string path = dir.file("binkd.cfg");
+  write_file(path, "");
+  Settings settings = listing_settings(path);
+  settings.nodescan = "";
+  CaptureConsole capture;
+  EXPECT_TRUE(list_mailer_config(settings, scan_counters(), capture.console()));
+  EXPECT_EQ(
+      capture.out,
+      "Nodes gesamt: 1234\nNodes mit Flag : 56\nwork_binkdconf: 1\npath binkdconf: " + path + "\n");
+}
+
+// A line of 300 characters arrives as a piece of 254 and one of 46 plus
+// the line feed; each piece is shown or hidden by itself.
+TEST(MailerListing, LongLineIsJudgedPieceByPiece) {
+  const std::string plain = "# " + std::string(298, 'a');
+  const std::string mark_in_second = std::string(260, 'x') + ";" + std::string(39, 'y');
+  const std::string mark_in_first = std::string(10, 'p') + "%" + std::string(289, 'q');
+  ASSERT_EQ(plain.size(), 300U);
+  ASSERT_EQ(mark_in_second.size(), 300U);
+  ASSERT_EQ(mark_in_first.size(), 300U);
+
+  TempDir dir;
+  const std::string path = dir.file("binkd.cfg");
+  write_file(path, plain + "\n" + mark_in_second + "\n" + mark_in_first + "\n" + "end\n");
+  CaptureConsole capture;
+  EXPECT_TRUE(list_mailer_config(listing_settings(path), scan_counters(), capture.console()));
+  EXPECT_EQ(capture.out, report(path) + plain + "\n" + std::string(254, 'x') +
+                             std::string(46, 'q') + "\n" + "end\n");
+}
+
+TEST(MailerListing, FileThatCannotBeOpened) {
+  TempDir dir;
+  const std::string path = dir.file("missing") + "/binkd.cfg";
+  CaptureConsole capture;
+  EXPECT_FALSE(list_mailer_config(listing_settings(path), scan_counters(), capture.console()));
+  EXPECT_EQ(capture.out, report(path) + "FEHLER: Fehler beim Oeffnen von " + path + "\n" + path +
+                             " konnte nicht gefunden werden");
+  EXPECT_EQ(capture.err, "");
+}
+
+TEST(MailerListing, EmptyPathCannotBeOpened) {
+  CaptureConsole capture;
+  EXPECT_FALSE(list_mailer_config(listing_settings(""), scan_counters(), capture.console()));
+  EXPECT_EQ(capture.out,
+            report("") + "FEHLER: Fehler beim Oeffnen von \n konnte nicht gefunden werden");
+}
+
+#ifndef _WIN32
+// On POSIX a directory opens for reading, and the first read fails.
+TEST(MailerListing, ReadErrorIsReported) {
+  TempDir dir;
+  const std::string path = dir.file("binkd.cfg");
+  std::filesystem::create_directory(path);
+  CaptureConsole capture;
+  EXPECT_FALSE(list_mailer_config(listing_settings(path), scan_counters(), capture.console()));
+  EXPECT_EQ(capture.out, report(path) + "Fehler beim Lesen\n");
+  EXPECT_EQ(capture.err, "");
+}
+#endif
+
+}  // namespace
