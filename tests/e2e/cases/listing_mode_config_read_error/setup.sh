@@ -1,0 +1,2 @@
+# Linux opens a directory for reading, but reading it fails.
+mkdir binkd.d
