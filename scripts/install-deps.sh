@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   cmake g++ make python3 libgtest-dev   # native build and tests
   clang libclang-rt-14-dev              # sanitizers and fuzzing
+  binkd                                 # the mailer that reads the node-line file (tests/binkd)
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest   # Nodemill.exe and its tests
+  wine wine32:i386                      # running them (wine32 needs the i386 architecture)
 )
 
 missing=()
@@ -20,5 +23,8 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
 apt-get update -q
 apt-get install -y -q --no-install-recommends "${missing[@]}"

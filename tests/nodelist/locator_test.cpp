@@ -274,7 +274,11 @@ TEST_F(LocateOnDisk, ASubDirectoryIsACandidateWithDay0) {
   add_file("nodelist.045", year - 1);
   const std::filesystem::path sub = temp.path / "nodelist";
   std::filesystem::create_directory(sub);
+#ifndef _WIN32
+  // The Windows C runtime cannot date a directory; there the new directory
+  // carries the time of its creation, which lies in this year as well.
   set_write_year(sub, year);
+#endif
   EXPECT_EQ(locate(temp.file("nodelist")), temp.file("nodelist.000"));
 }
 
