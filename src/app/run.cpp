@@ -31,10 +31,7 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   }
   Settings settings;
   FlagList flags;
-  // After a read error the run goes on with what was read, as after a read
-  // error in the nodelist.
-  const LoadResult loaded = load_settings(arguments[0], settings, flags, console);
-  if (loaded == LoadResult::cannot_open) {
+  if (load_settings(arguments[0], settings, flags, console) != LoadResult::loaded) {
     print_usage(console);
     return exit_usage;
   }
@@ -52,10 +49,9 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   if (scan == ScanResult::cannot_open) {
     return exit_no_nodelist;
   }
-  // After a read error the settings or the entries are incomplete: no
-  // output file is replaced by them, so the files of the last complete run
-  // stay.
-  const bool write_files = loaded == LoadResult::loaded && scan == ScanResult::complete;
+  // After a read error the entries are incomplete: no output file is
+  // replaced by them, so the files of the last complete run stay.
+  const bool write_files = scan == ScanResult::complete;
   bool all_done = write_files;
 
   if (settings.work_binkdconf == 1) {

@@ -13,7 +13,7 @@
 // Exit statuses of a run.
 enum ExitStatus : int {
   exit_complete = 0,     // everything was read and written
-  exit_usage = 1,        // wrong arguments, or a configuration that cannot be opened
+  exit_usage = 1,        // wrong arguments or an unreadable configuration
   exit_incomplete = 2,   // a read error, or an output that could not be written
   exit_no_nodelist = 5,  // no nodelist found, or it could not be opened
 };

@@ -28,8 +28,7 @@ enum class LoadResult { loaded, cannot_open, read_error };
 
 // Reads the configuration file at `path` into `settings` and `flags`.
 // Reports a file that cannot be opened or a read error on the console's
-// standard error. The caller ends the run when the file cannot be opened;
-// after a read error the settings hold what was read before it.
+// standard error; the caller ends the run then.
 LoadResult load_settings(const std::string& path, Settings& settings, FlagList& flags,
                          const Console& console);
 
