@@ -13,6 +13,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 
 // The words of a line with their places; a double-quoted stretch belongs
 // to its word, blanks included, so that a quoted command stays one word.
+// A quote left open ends at the line feed, which belongs to no word.
 std::vector<Word> words_of(const std::string& line) {
   std::vector<Word> words;
   std::size_t i = 0;
@@ -25,7 +26,7 @@ std::vector<Word> words_of(const std::string& line) {
     }
     const std::size_t start = i;
     bool quoted = false;
-    while (i < line.size() && (quoted || !is_blank(line[i]))) {
+    while (i < line.size() && (quoted ? line[i] != '\n' : !is_blank(line[i]))) {
       if (line[i] == '"') {
         quoted = !quoted;
       }
