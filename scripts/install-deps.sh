@@ -9,6 +9,7 @@ packages=(
   binkd                                 # the mailer that reads the node-line file (tests/binkd)
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest   # Nodemill.exe and its tests
   wine wine32:i386                      # running them (wine32 needs the i386 architecture)
+  dpkg-dev groff-base                   # the .deb (dpkg-shlibdeps) and the manual page check
 )
 
 missing=()
