@@ -1,0 +1,294 @@
+// The POSIX file layer: paths that do not exist as written are looked up
+// without regard to letter case, and output files are replaced as a whole.
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::set_write_year;
+using test_support::TempDir;
+using test_support::write_file;
+
+// The content of the file that open_for_reading finds for `path`, or
+// "(none)" when it finds none.
+std::string content_opened(const std::string& path) {
+  std::FILE* file = platform::open_for_reading(path);
+  if (file == nullptr) {
+    return "(none)";
+  }
+  std::string content;
+  char buffer[256];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    content.append(buffer, n);
+  }
+  std::fclose(file);
+  return content;
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> names_in(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+fs::perms permission_bits(const fs::path& path) {
+  return fs::status(path).permissions() & fs::perms::mask;
+}
+
+class CaseInsensitiveLookup : public testing::Test {
+ protected:
+  TempDir temp;
+
+  void add(const std::string& name, const std::string& content) {
+    const fs::path path = temp.path / name;
+    fs::create_directories(path.parent_path());
+    write_file(path, content);
+  }
+};
+
+TEST_F(CaseInsensitiveLookup, OpenFindsAPathWrittenInAnotherLetterCase) {
+  add("Dir/NODELIST.122", "upper");
+  add("SRV/Fido/NodeList.365", "deep");
+  const struct {
+    const char* path;
+    const char* content;
+  } cases[] = {
+      {"Dir/NODELIST.122", "upper"},  {"dir/nodelist.122", "upper"},
+      {"DIR/Nodelist.122", "upper"},  {"srv/fido/nodelist.365", "deep"},
+      {"dir/nodelist.123", "(none)"}, {"missing/nodelist.122", "(none)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(content_opened(temp.file(c.path)), c.content) << c.path;
+  }
+  EXPECT_EQ(content_opened(""), "(none)");
+}
+
+TEST_F(CaseInsensitiveLookup, AnExactMatchFirstThenTheFirstInByteOrder) {
+  add("Exact/Nodelist.122", "mixed");
+  add("Exact/nodelist.122", "lower");
+  // Created in reverse byte order, so that the directory's own order is
+  // unlikely to give the right answer by chance.
+  add("Many/nodeList.122", "third");
+  add("Many/NodeList.122", "second");
+  add("Many/NODELIST.122", "first");
+  // The same for each directory on the way.
+  add("FIDO/NODELIST.122", "upper directory");
+  add("Fido/NODELIST.122", "mixed directory");
+  const struct {
+    const char* path;
+    const char* content;
+  } cases[] = {
+      {"Exact/nodelist.122", "lower"},          {"Exact/Nodelist.122", "mixed"},
+      {"exact/NODELIST.122", "mixed"},          {"many/nodelist.122", "first"},
+      {"Many/NodeList.122", "second"},          {"Fido/nodelist.122", "mixed directory"},
+      {"fido/nodelist.122", "upper directory"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(content_opened(temp.file(c.path)), c.content) << c.path;
+  }
+}
+
+TEST_F(CaseInsensitiveLookup, RelativePaths) {
+  add("Fido/NODELIST.122", "relative");
+  const fs::path before = fs::current_path();
+  fs::current_path(temp.path);
+  const std::string found = content_opened("fido/nodelist.122");
+  std::vector<platform::DirEntry> entries;
+  const bool listed = platform::list_directory("fido/", entries);
+  fs::current_path(before);
+  EXPECT_EQ(found, "relative");
+  EXPECT_TRUE(listed);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "NODELIST.122");
+}
+
+TEST_F(CaseInsensitiveLookup, ListingALowercasedDirectory) {
+  add("Fido/Nodelist/NODELIST.122", "a");
+  std::vector<platform::DirEntry> entries;
+  ASSERT_TRUE(platform::list_directory(temp.file("fido/nodelist/"), entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "NODELIST.122");
+}
+
+TEST(ListDirectory, EveryEntryWithItsLocalWriteYear) {
+  TempDir temp;
+  const int year = platform::current_local_year();
+  write_file(temp.path / "NODELIST.122", "a");
+  set_write_year(temp.path / "NODELIST.122", year - 1);
+  write_file(temp.path / ".hidden", "b");
+  set_write_year(temp.path / ".hidden", year - 3);
+  fs::create_directory(temp.path / "nodelist");
+  set_write_year(temp.path / "nodelist", year);
+
+  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
+  ASSERT_TRUE(platform::list_directory(temp.slashed(), entries));
+  std::sort(
+      entries.begin(), entries.end(),
+      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, ".hidden");
+  EXPECT_EQ(entries[0].write_year, year - 3);
+  EXPECT_EQ(entries[1].name, "NODELIST.122");
+  EXPECT_EQ(entries[1].write_year, year - 1);
+  EXPECT_EQ(entries[2].name, "nodelist");
+  EXPECT_EQ(entries[2].write_year, year);
+}
+
+TEST(ListDirectory, ADirectoryThatCannotBeListed) {
+  TempDir temp;
+  write_file(temp.path / "file", "x");
+  std::vector<platform::DirEntry> entries;
+  EXPECT_FALSE(platform::list_directory(temp.file("missing/"), entries));
+  EXPECT_FALSE(platform::list_directory(temp.file("file/"), entries));
+  EXPECT_FALSE(platform::list_directory("", entries));
+}
+
+TEST(CurrentLocalYear, IsTheYearOfTheLocalClock) {
+  const std::time_t now = std::time(nullptr);
+  const int before = std::localtime(&now)->tm_year + 1900;
+  const int year = platform::current_local_year();
+  const std::time_t later = std::time(nullptr);
+  const int after = std::localtime(&later)->tm_year + 1900;
+  EXPECT_TRUE(year == before || year == after) << year;
+  EXPECT_GE(year, 2024);
+}
+
+// --- replace_file -------------------------------------------------------
+
+TEST(ReplaceFile, ANewFileGetsTheNameAsWritten) {
+  TempDir temp;
+  ASSERT_TRUE(platform::replace_file(temp.file("Nodes.Inc"), "node 2:999/1 a.example -\n"));
+  EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"Nodes.Inc"}));
+  EXPECT_EQ(read_file(temp.path / "Nodes.Inc"), "node 2:999/1 a.example -\n");
+  // The permission bits of any new file the process creates.
+  write_file(temp.path / "reference", "");
+  EXPECT_EQ(permission_bits(temp.path / "Nodes.Inc"), permission_bits(temp.path / "reference"));
+}
+
+TEST(ReplaceFile, ANewFileInADirectoryFoundInAnotherLetterCase) {
+  TempDir temp;
+  fs::create_directory(temp.path / "Binkd");
+  ASSERT_TRUE(platform::replace_file(temp.file("binkd/nodes.inc"), "new\n"));
+  EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"Binkd"}));
+  EXPECT_EQ(names_in(temp.path / "Binkd"), (std::vector<std::string>{"nodes.inc"}));
+}
+
+TEST(ReplaceFile, ReplacesAnExistingFileFoundInAnotherLetterCase) {
+  TempDir temp;
+  write_file(temp.path / "NODES.INC", "old content, longer than the new one\n");
+  ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
+  EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"NODES.INC"}));
+  EXPECT_EQ(read_file(temp.path / "NODES.INC"), "new\n");
+}
+
+TEST(ReplaceFile, EmptyContentEmptiesTheFile) {
+  TempDir temp;
+  write_file(temp.path / "nodes.inc", "old\n");
+  ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), ""));
+  EXPECT_TRUE(fs::is_regular_file(temp.path / "nodes.inc"));
+  EXPECT_EQ(fs::file_size(temp.path / "nodes.inc"), 0u);
+}
+
+TEST(ReplaceFile, KeepsThePermissionBitsOfTheOldFile) {
+  const fs::perms modes[] = {
+      fs::perms::owner_read | fs::perms::owner_write,
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+          fs::perms::others_read | fs::perms::others_exec,
+      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,  // read-only
+  };
+  for (const fs::perms mode : modes) {
+    TempDir temp;
+    const fs::path path = temp.path / "nodes.inc";
+    write_file(path, "old\n");
+    fs::permissions(path, mode);
+    ASSERT_TRUE(platform::replace_file(path.string(), "new\n")) << static_cast<int>(mode);
+    EXPECT_EQ(read_file(path), "new\n");
+    EXPECT_EQ(permission_bits(path), mode) << static_cast<int>(mode);
+  }
+}
+
+TEST(ReplaceFile, AReaderOfTheOldFileKeepsSeeingTheOldFile) {
+  TempDir temp;
+  const fs::path path = temp.path / "nodes.inc";
+  write_file(path, "old line 1\nold line 2\n");
+  std::ifstream reader(path, std::ios::binary);
+  ASSERT_TRUE(reader);
+  ASSERT_TRUE(platform::replace_file(path.string(), "new\n"));
+  const std::string seen{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(seen, "old line 1\nold line 2\n");
+  EXPECT_EQ(read_file(path), "new\n");
+}
+
+TEST(ReplaceFile, FollowsASymbolicLink) {
+  TempDir temp;
+  fs::create_directory(temp.path / "real");
+  write_file(temp.path / "real" / "nodes.real", "old\n");
+  fs::permissions(temp.path / "real" / "nodes.real",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(fs::path("real") / "nodes.real", temp.path / "nodes.inc");
+
+  ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
+  EXPECT_TRUE(fs::is_symlink(temp.path / "nodes.inc"));
+  EXPECT_EQ(fs::read_symlink(temp.path / "nodes.inc"), fs::path("real") / "nodes.real");
+  EXPECT_EQ(read_file(temp.path / "real" / "nodes.real"), "new\n");
+  EXPECT_EQ(permission_bits(temp.path / "real" / "nodes.real"),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"nodes.inc", "real"}));
+  EXPECT_EQ(names_in(temp.path / "real"), (std::vector<std::string>{"nodes.real"}));
+}
+
+TEST(ReplaceFile, AMissingDirectoryFails) {
+  TempDir temp;
+  EXPECT_FALSE(platform::replace_file(temp.file("missing/nodes.inc"), "new\n"));
+  EXPECT_TRUE(names_in(temp.path).empty());
+  EXPECT_FALSE(platform::replace_file("", "new\n"));
+}
+
+TEST(ReplaceFile, ADirectoryInThePlaceOfTheFileFails) {
+  TempDir temp;
+  fs::create_directory(temp.path / "nodes.inc");
+  write_file(temp.path / "nodes.inc" / "keep", "kept\n");
+  EXPECT_FALSE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
+  EXPECT_FALSE(platform::replace_file(temp.file("NODES.INC"), "new\n"));
+  EXPECT_TRUE(fs::is_directory(temp.path / "nodes.inc"));
+  EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"nodes.inc"}));
+  EXPECT_EQ(names_in(temp.path / "nodes.inc"), (std::vector<std::string>{"keep"}));
+  EXPECT_EQ(read_file(temp.path / "nodes.inc" / "keep"), "kept\n");
+}
+
+// A name so long that a temporary name beside it may not fit: whatever the
+// outcome, the file is either the new one or the old one, and nothing else
+// is left behind.
+TEST(ReplaceFile, NeverHalfWritten) {
+  TempDir temp;
+  const std::string name(250, 'n');
+  write_file(temp.path / name, "old\n");
+  const bool replaced = platform::replace_file(temp.file(name), "new\n");
+  EXPECT_EQ(read_file(temp.path / name), replaced ? "new\n" : "old\n");
+  EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{name}));
+}
+
+}  // namespace
+
+#endif  // _WIN32
