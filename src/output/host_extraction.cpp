@@ -1,5 +1,7 @@
 #include "output/host_extraction.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class FlagKind { ibn, ina };
@@ -14,8 +16,10 @@ struct Entry {
 
   TextSpan field(std::size_t k) const { return field_at(fields, k); }
 
+  // A host with white space in it is not taken: binkd would read the part
+  // after the blank or tab as the node's password.
   void found(std::string_view host, TextSpan comment) const {
-    if (!host.empty()) {
+    if (!host.empty() && std::none_of(host.begin(), host.end(), is_word_separator)) {
       emit(fields, host, comment.view());
     }
   }

@@ -27,5 +27,7 @@ struct ExtractionScratch {
 };
 
 // Runs host extraction on a private copy of `entry` and calls `emit` for
-// every finding, in order. A finding whose host is empty is not emitted.
+// every finding, in order. A finding whose host is empty, or holds white
+// space (a system name such as "IBN:host.example", which a flag walk has
+// turned into two words), is not emitted.
 void extract_hosts(const std::string& entry, const EmitFunction& emit, ExtractionScratch& scratch);
