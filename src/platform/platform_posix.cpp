@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -135,9 +134,15 @@ std::string link_target(std::string path) {
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
       return path;
     }
-    std::vector<char> target(PATH_MAX + 1);
-    const ssize_t n = ::readlink(path.c_str(), target.data(), PATH_MAX);
-    if (n < 0) {
+    // The link's size is the length of its target; a target that grew
+    // since lstat shows as a full buffer, and the buffer grows.
+    std::vector<char> target(static_cast<std::size_t>(st.st_size) + 1);
+    ssize_t n = 0;
+    while ((n = ::readlink(path.c_str(), target.data(), target.size())) >= 0 &&
+           static_cast<std::size_t>(n) == target.size()) {
+      target.resize(target.size() * 2);
+    }
+    if (n <= 0) {
       return path;
     }
     const std::string link(target.data(), static_cast<std::size_t>(n));
@@ -207,20 +212,27 @@ bool replace_file(const std::string& path, const std::string& content) {
   }
   const std::string target = link_target(resolve_letter_case(path));
   struct stat old_file;
-  mode_t mode = new_file_mode();
-  if (::stat(target.c_str(), &old_file) == 0) {
-    if (!S_ISREG(old_file.st_mode)) {
-      return false;
-    }
-    mode = old_file.st_mode & 07777;
+  const bool replacing = ::stat(target.c_str(), &old_file) == 0;
+  if (replacing && !S_ISREG(old_file.st_mode)) {
+    return false;
   }
+  const mode_t mode = replacing ? (old_file.st_mode & 07777) : new_file_mode();
   const std::size_t slash = target.rfind('/');
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string temporary = directory + "." + name + ".XXXXXX";
+  // A short temporary name, so that even a target whose name is as long
+  // as the file system allows can be replaced.
+  std::string temporary = directory + ".nodemill-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) {
     return false;
+  }
+  if (replacing) {
+    // The new file keeps the old one's owner and group where this process
+    // may give them (root replacing a file of the mailer's user), else at
+    // least the group.
+    if (::fchown(fd, old_file.st_uid, old_file.st_gid) != 0) {
+      static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old_file.st_gid));
+    }
   }
   bool ok = write_all(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
