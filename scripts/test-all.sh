@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Nodemill and runs every test: the native build with warnings as
 # errors, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then Nodemill.exe for 32-bit Windows with its tests under Wine.
+# a bounded run of every fuzz target (scripts/fuzz.sh), then Nodemill.exe for
+# 32-bit Windows with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -19,7 +20,16 @@ build_and_test() {
 echo "== native build and tests"
 build_and_test build
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
-build_and_test build-sanitize -DCMAKE_BUILD_TYPE=Debug -DNODEMILL_SANITIZE=ON
+# Unit and end-to-end tests alike run the sanitized code. Any report ends
+# the process with an abort, which fails the test; an end-to-end case also
+# compares standard error, where the report goes.
+(
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+  build_and_test build-sanitize -DCMAKE_BUILD_TYPE=Debug -DNODEMILL_SANITIZE=ON
+)
+echo "== Fuzzing: every libFuzzer target for a bounded time (NODEMILL_FUZZ_SECONDS)"
+"$root/scripts/fuzz.sh"
 echo "== Windows: Nodemill.exe cross-built with mingw-w64, tested under Wine"
 windows_build_and_test() {
   local dir=build-win32
