@@ -1,0 +1,296 @@
+// The Windows file layer: directory listings with every entry and its local
+// write year, 8-bit names through the ANSI functions, binary reading, and
+// output files replaced as a whole in text mode.
+#ifdef _WIN32
+
+#include <gtest/gtest.h>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
+
+// Dates a file or directory at noon on 15 June of `year`, local time. The
+// C runtime cannot date a directory, so this goes to the system directly.
+void date_entry(const std::string& path, int year) {
+  SYSTEMTIME local{};
+  local.wYear = static_cast<WORD>(year);
+  local.wMonth = 6;
+  local.wDay = 15;
+  local.wHour = 12;
+  SYSTEMTIME universal;
+  FILETIME stamp;
+  ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal));
+  ASSERT_TRUE(SystemTimeToFileTime(&universal, &stamp));
+  const HANDLE handle =
+      CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE) << path;
+  EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &stamp)) << path;
+  CloseHandle(handle);
+}
+
+// Creates the file `path` through the ANSI function, so that an 8-bit name
+// is taken as it is.
+void create_ansi_file(const std::string& path, const std::string& content) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  std::fwrite(content.data(), 1, content.size(), file);
+  std::fclose(file);
+}
+
+void set_attributes(const std::string& path, DWORD attributes) {
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes)) << path;
+}
+
+DWORD attributes_of(const std::string& path) {
+  return GetFileAttributesA(path.c_str());
+}
+
+std::vector<platform::DirEntry> sorted_listing(const std::string& directory) {
+  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
+  EXPECT_TRUE(platform::list_directory(directory, entries)) << directory;
+  std::sort(
+      entries.begin(), entries.end(),
+      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+std::vector<std::string> names_in(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const platform::DirEntry& entry : sorted_listing(directory)) {
+    names.push_back(entry.name);
+  }
+  return names;
+}
+
+// The whole file as the program reads it, or "(none)".
+std::string content_opened(const std::string& path) {
+  std::FILE* file = platform::open_for_reading(path);
+  if (file == nullptr) {
+    return "(none)";
+  }
+  std::string content;
+  int c = 0;
+  while ((c = std::fgetc(file)) != EOF) {
+    content.push_back(static_cast<char>(c));
+  }
+  std::fclose(file);
+  return content;
+}
+
+TEST(Win32ListDirectory, EveryEntryWithItsLocalWriteYear) {
+  TempDir temp;
+  const int year = platform::current_local_year();
+  write_file(temp.path / "NODELIST.122", "a");
+  date_entry(temp.file("NODELIST.122"), year - 1);
+  write_file(temp.path / "hidden.045", "b");
+  date_entry(temp.file("hidden.045"), year - 3);
+  set_attributes(temp.file("hidden.045"), FILE_ATTRIBUTE_HIDDEN);
+  write_file(temp.path / "system.046", "c");
+  date_entry(temp.file("system.046"), year - 2);
+  set_attributes(temp.file("system.046"), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY);
+  fs::create_directory(temp.path / "nodelist");
+  date_entry(temp.file("nodelist"), year);
+
+  // The directory as the locator gives it, with either separator, and
+  // without one.
+  const std::string plain = temp.path.string();
+  for (const std::string& directory : {plain + "\\", plain + "/", plain}) {
+    const std::vector<platform::DirEntry> entries = sorted_listing(directory);
+    ASSERT_EQ(entries.size(), 4u) << directory;
+    EXPECT_EQ(entries[0].name, "NODELIST.122");
+    EXPECT_EQ(entries[0].write_year, year - 1);
+    EXPECT_EQ(entries[1].name, "hidden.045");
+    EXPECT_EQ(entries[1].write_year, year - 3);
+    EXPECT_EQ(entries[2].name, "nodelist");
+    EXPECT_EQ(entries[2].write_year, year);
+    EXPECT_EQ(entries[3].name, "system.046");
+    EXPECT_EQ(entries[3].write_year, year - 2);
+  }
+  set_attributes(temp.file("system.046"), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(Win32ListDirectory, ADriveAloneListsItsCurrentDirectory) {
+  TempDir temp;
+  write_file(temp.path / "nodelist.045", "a");
+  const fs::path before = fs::current_path();
+  fs::current_path(temp.path);
+  const std::string drive = temp.path.string().substr(0, 2);
+  std::vector<platform::DirEntry> entries;
+  const bool listed = platform::list_directory(drive, entries);
+  fs::current_path(before);
+  ASSERT_EQ(drive[1], ':');
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "nodelist.045");
+}
+
+TEST(Win32ListDirectory, ADirectoryThatCannotBeListed) {
+  TempDir temp;
+  write_file(temp.path / "file", "x");
+  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
+  EXPECT_FALSE(platform::list_directory(temp.file("missing\\"), entries));
+  EXPECT_TRUE(entries.empty());
+  EXPECT_FALSE(platform::list_directory(temp.file("file\\"), entries));
+  EXPECT_FALSE(platform::list_directory("", entries));
+}
+
+TEST(Win32CurrentLocalYear, IsTheYearOfTheLocalClock) {
+  const std::time_t now = std::time(nullptr);
+  const int before = std::localtime(&now)->tm_year + 1900;
+  const int year = platform::current_local_year();
+  const std::time_t later = std::time(nullptr);
+  const int after = std::localtime(&later)->tm_year + 1900;
+  EXPECT_TRUE(year == before || year == after) << year;
+}
+
+TEST(Win32EightBitNames, PassThroughListingReadingAndWriting) {
+  TempDir temp;
+  // Put together as texts: std::filesystem::path would convert the bytes.
+  const std::string directory = temp.slashed();
+  const std::string name =
+      "n\xf6"
+      "delist.\xe4"
+      "45";
+  create_ansi_file(directory + name, "8-bit \xff\n");
+  EXPECT_EQ(names_in(directory), (std::vector<std::string>{name}));
+  EXPECT_EQ(content_opened(directory + name), "8-bit \xff\n");
+  const std::string output =
+      "n\xfc"
+      "des.inc";
+  ASSERT_TRUE(platform::replace_file(directory + output, "\xe9\n"));
+  EXPECT_EQ(names_in(directory), (std::vector<std::string>{name, output}));
+  EXPECT_EQ(content_opened(directory + output), "\xe9\r\n");
+}
+
+TEST(Win32OpenForReading, ReadsBytesAsTheyAre) {
+  TempDir temp;
+  const std::string bytes =
+      "a\r\nb\rc\n\x1a"
+      "d";
+  write_file(temp.path / "nodelist.001", bytes);
+  fs::create_directory(temp.path / "nodelist.002");
+  EXPECT_EQ(content_opened(temp.file("nodelist.001")), bytes);
+  EXPECT_EQ(content_opened(temp.file("NODELIST.001")), bytes);
+  // Windows cannot open a directory as a file.
+  EXPECT_EQ(content_opened(temp.file("nodelist.002")), "(none)");
+  EXPECT_EQ(content_opened(temp.file("missing")), "(none)");
+  EXPECT_EQ(content_opened(""), "(none)");
+}
+
+// --- replace_file -------------------------------------------------------
+
+TEST(Win32ReplaceFile, WritesInTextModeAndLeavesNothingElse) {
+  const struct {
+    const char* name;
+    std::string content;
+    std::string on_disk;
+  } cases[] = {
+      {"line feeds", "one\ntwo\n", "one\r\ntwo\r\n"},
+      {"no line feed at the end", "one\ntwo", "one\r\ntwo"},
+      {"other bytes as they are", std::string("\r\x1a\xff\0z\n", 6),
+       std::string("\r\x1a\xff\0z\r\n", 7)},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir temp;
+    write_file(temp.path / "nodes.inc", "old content, longer than any new one\n");
+    ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), c.content)) << c.name;
+    EXPECT_EQ(read_file(temp.path / "nodes.inc"), c.on_disk) << c.name;
+    EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc"})) << c.name;
+  }
+}
+
+TEST(Win32ReplaceFile, NewFilesWhereverThePathPoints) {
+  TempDir temp;
+  fs::create_directory(temp.path / "binkd");
+  ASSERT_TRUE(platform::replace_file(temp.file("binkd\\nodes.inc"), "a\n"));
+  ASSERT_TRUE(platform::replace_file(temp.slashed() + "binkd/routes.txt", "b\n"));
+  EXPECT_EQ(names_in(temp.file("binkd\\")), (std::vector<std::string>{"nodes.inc", "routes.txt"}));
+  // A bare name is written in the current directory.
+  const fs::path before = fs::current_path();
+  fs::current_path(temp.path);
+  const bool bare = platform::replace_file("Nodes.Inc", "c\n");
+  fs::current_path(before);
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"Nodes.Inc", "binkd"}));
+  EXPECT_EQ(read_file(temp.path / "Nodes.Inc"), "c\r\n");
+}
+
+TEST(Win32ReplaceFile, HiddenAndSystemFilesStaySo) {
+  TempDir temp;
+  const std::string path = temp.file("nodes.inc");
+  write_file(path, "old\n");
+  set_attributes(path, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  ASSERT_TRUE(platform::replace_file(path, "new\n"));
+  EXPECT_EQ(read_file(path), "new\r\n");
+  const DWORD attributes = attributes_of(path);
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_SYSTEM, 0u);
+  EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc"}));
+  set_attributes(path, FILE_ATTRIBUTE_NORMAL);
+}
+
+// Every failure leaves the old file exactly as it was and no temporary
+// file behind.
+TEST(Win32ReplaceFile, FailuresLeaveEverythingAsItWas) {
+  TempDir temp;
+  EXPECT_FALSE(platform::replace_file(temp.file("missing\\nodes.inc"), "new\n"));
+  EXPECT_FALSE(platform::replace_file("", "new\n"));
+  EXPECT_FALSE(platform::replace_file(temp.slashed(), "new\n"));
+  EXPECT_TRUE(names_in(temp.slashed()).empty());
+
+  fs::create_directory(temp.path / "nodes.inc");
+  write_file(temp.path / "nodes.inc" / "keep", "kept\n");
+  EXPECT_FALSE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
+  EXPECT_FALSE(platform::replace_file(temp.file("NODES.INC"), "new\n"));
+  EXPECT_EQ(names_in(temp.file("nodes.inc\\")), (std::vector<std::string>{"keep"}));
+
+  write_file(temp.path / "routes.txt", "old\n");
+  set_attributes(temp.file("routes.txt"), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(platform::replace_file(temp.file("routes.txt"), "new\n"));
+  EXPECT_NE(attributes_of(temp.file("routes.txt")) & FILE_ATTRIBUTE_READONLY, 0u);
+  set_attributes(temp.file("routes.txt"), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(read_file(temp.path / "routes.txt"), "old\n");
+
+  EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc", "routes.txt"}));
+}
+
+// A file that another program holds open without sharing deletion (as the
+// C runtime opens files) cannot be replaced on Windows; it stays whole.
+TEST(Win32ReplaceFile, AFileHeldOpenElsewhereStaysWhole) {
+  TempDir temp;
+  const std::string path = temp.file("nodes.inc");
+  write_file(path, "old\n");
+  std::FILE* reader = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(reader, nullptr);
+  const bool replaced = platform::replace_file(path, "new\n");
+  std::fclose(reader);
+  EXPECT_EQ(read_file(path), replaced ? "new\r\n" : "old\n");
+  EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc"}));
+}
+
+}  // namespace
+
+#endif  // _WIN32
