@@ -1,0 +1,2 @@
+# No write permission for anyone: read-only on Windows.
+chmod a-w nodes.inc
