@@ -2,32 +2,79 @@
 
 #include "text/primitives.h"
 
+namespace {
+
+// A comma and a line feed separate the fields that make an address; the
+// line feed never becomes part of one.
+bool is_address_delimiter(char c) {
+  return c == ',' || c == '\n';
+}
+
+char lower_ascii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Does `text` hold a comma followed by `flag` at `comma`, comparing the
+// text's letters as lowercase?
+bool flag_follows(std::string_view text, std::size_t comma, const std::string& flag) {
+  if (text.size() - comma - 1 < flag.size()) {
+    return false;
+  }
+  for (std::size_t j = 0; j < flag.size(); ++j) {
+    if (lower_ascii(text[comma + 1 + j]) != flag[j]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void track_address(const std::string& line, NodeAddress& address, ScanScratch& scratch) {
-  // Only the first two fields matter; a line feed is a delimiter too, so
-  // that it never becomes part of an address.
-  scratch.copy = line;
-  std::vector<TextSpan>& fields = scratch.fields;
-  split_fields(scratch.copy, ",\n", fields);
-  if (fields.empty()) {
+  // Only the first two fields matter, as a split at commas and line feeds
+  // gives them: leading delimiters are skipped and a run of delimiters
+  // separates two fields. They are found in the line itself, without
+  // splitting a copy of all of it.
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  while (i < n && is_address_delimiter(line[i])) {
+    ++i;
+  }
+  if (i == n) {
     return;
   }
-  const TextSpan keyword = fields[0];
-  const TextSpan number = field_at(fields, 1);
-  const bool has_number = fields.size() > 1;
+  const std::size_t keyword_start = i;
+  while (i < n && !is_address_delimiter(line[i])) {
+    ++i;
+  }
+  const std::size_t keyword_end = i;
+  while (i < n && is_address_delimiter(line[i])) {
+    ++i;
+  }
+  const bool has_number = i < n;
+  const std::size_t number_start = i;
+  while (i < n && !is_address_delimiter(line[i])) {
+    ++i;
+  }
+  const std::string_view number(line.data() + number_start, i - number_start);
+
+  // The keyword tests lowercase the keyword, on a copy of its own.
+  scratch.copy.assign(line, keyword_start, keyword_end - keyword_start);
+  const TextSpan keyword = span_of(scratch.copy);
   if (lower_contains(keyword, "zone")) {
     if (has_number) {
-      address.zone.assign(number.view());
-      address.net.assign(number.view());
+      address.zone.assign(number);
+      address.net.assign(number);
       address.node = "0";
     }
   } else if (lower_contains(keyword, "region") || lower_contains(keyword, "host")) {
     if (has_number) {
-      address.net.assign(number.view());
+      address.net.assign(number);
       address.node = "0";
     }
   } else if (lower_contains(keyword, "hub") || lower_contains(keyword, "pvt")) {
     if (has_number) {
-      address.node.assign(number.view());
+      address.node.assign(number);
     }
   } else if (lower_contains(keyword, "down") || lower_contains(keyword, "hold")) {
     address.node = unreachable_node;
@@ -36,19 +83,20 @@ void track_address(const std::string& line, NodeAddress& address, ScanScratch& s
   }
 }
 
-bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch& scratch) {
-  if (flags.empty()) {
-    return false;
-  }
-  // The flags are lowercase; the line is tested lowercased, on a copy, so
-  // that the entry keeps the line as read.
-  scratch.copy = line;
-  lower_contains(scratch.copy, "");
-  for (const std::string& flag : flags) {
-    scratch.pattern = ",";
-    scratch.pattern += flag;
-    if (scratch.copy.find(scratch.pattern) != std::string::npos) {
-      return true;
+bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch&) {
+  // A flag is found as a comma followed by the flag, the line's letters
+  // read as lowercase (the flags are lowercase): the same as searching the
+  // lowercased line for each pattern, without lowercasing a copy of it.
+  // Only the commas of the line are visited, once for all flags.
+  const std::string_view text(line);
+  for (std::size_t comma = 0; comma < text.size(); ++comma) {
+    if (text[comma] != ',') {
+      continue;
+    }
+    for (const std::string& flag : flags) {
+      if (flag_follows(text, comma, flag)) {
+        return true;
+      }
     }
   }
   return false;
@@ -69,7 +117,17 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
     }
     track_address(line, address, scratch);
     if (carries_flag(line, flags, scratch)) {
-      entries.push_back(address.zone + ":" + address.net + "/" + address.node + " " + line);
+      FlaggedEntry entry;
+      entry.reserve(address.zone.size() + address.net.size() + address.node.size() + 3 +
+                    line.size());
+      entry += address.zone;
+      entry += ':';
+      entry += address.net;
+      entry += '/';
+      entry += address.node;
+      entry += ' ';
+      entry += line;
+      entries.push_back(std::move(entry));
       ++counters.flagged_entries;
     }
     ++counters.total_entries;

@@ -33,9 +33,10 @@ void walk_flags(const Entry& e, OnFlag on_flag) {
   for (std::size_t k = 3; k < e.fields.size(); ++k) {
     const TextSpan f = e.fields[k];
     FlagKind kind;
+    // The first test has lowercased the field; the second only searches.
     if (lower_contains(f, "ibn:")) {
       kind = FlagKind::ibn;
-    } else if (lower_contains(f, "ina:")) {
+    } else if (f.view().find("ina:") != std::string_view::npos) {
       kind = FlagKind::ina;
     } else {
       continue;

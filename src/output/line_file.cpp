@@ -5,6 +5,11 @@
 bool write_line_file(const std::string& path, const LineList& lines, const Console& console) {
   console.out("erstelle Datei: " + path + "\n");
   std::string content;
+  std::size_t size = 0;
+  for (const std::string& line : lines) {
+    size += line.size();
+  }
+  content.reserve(size);  // one allocation of the exact size, not a doubling series
   for (const std::string& line : lines) {
     content += line;
   }

@@ -1,21 +1,51 @@
 #include "text/primitives.h"
 
 #include <algorithm>
+#include <array>
+
+namespace {
+
+char lower_ascii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Does `needle` occur in `text`? The texts tested are short fields and
+// lines, for which a direct comparison beats the general search.
+bool occurs(std::string_view text, std::string_view needle) {
+  if (needle.size() > text.size()) {
+    return false;
+  }
+  if (needle.empty()) {
+    return true;
+  }
+  const std::size_t last = text.size() - needle.size();
+  for (std::size_t i = 0; i <= last; ++i) {
+    std::size_t j = 0;
+    while (j < needle.size() && text[i + j] == needle[j]) {
+      ++j;
+    }
+    if (j == needle.size()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 TextSpan span_of(std::string& text) { return {text.data(), text.size()}; }
 
 bool is_skipped_line(std::string_view text) {
-  return text.find_first_of(";%") != std::string_view::npos;
+  // Two single-byte searches run far faster than one search for either byte.
+  return text.find(';') != std::string_view::npos || text.find('%') != std::string_view::npos;
 }
 
 bool lower_contains(TextSpan text, std::string_view needle) {
+  // Every byte is stored back, changed or not, so that the loop vectorises.
   for (std::size_t i = 0; i < text.size; ++i) {
-    const char c = text.data[i];
-    if (c >= 'A' && c <= 'Z') {
-      text.data[i] = static_cast<char>(c - 'A' + 'a');
-    }
+    text.data[i] = lower_ascii(text.data[i]);
   }
-  return text.view().find(needle) != std::string_view::npos;
+  return occurs(text.view(), needle);
 }
 
 bool lower_contains(std::string& text, std::string_view needle) {
@@ -24,25 +54,31 @@ bool lower_contains(std::string& text, std::string_view needle) {
 
 void split_fields(std::string& text, std::string_view delimiters, std::vector<TextSpan>& fields) {
   fields.clear();
-  const auto is_delimiter = [delimiters](char c) {
-    return delimiters.find(c) != std::string_view::npos;
+  // One look-up per byte instead of a search through the delimiters.
+  std::array<bool, 256> delimiter_table{};
+  for (const char d : delimiters) {
+    delimiter_table[static_cast<unsigned char>(d)] = true;
+  }
+  const auto is_delimiter = [&delimiter_table](char c) {
+    return delimiter_table[static_cast<unsigned char>(c)];
   };
+  char* const data = text.data();
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
-    while (i < n && is_delimiter(text[i])) {
+    while (i < n && is_delimiter(data[i])) {
       ++i;
     }
     if (i == n) {
       break;
     }
     const std::size_t start = i;
-    while (i < n && !is_delimiter(text[i])) {
+    while (i < n && !is_delimiter(data[i])) {
       ++i;
     }
-    fields.push_back({text.data() + start, i - start});
+    fields.push_back({data + start, i - start});
     if (i < n) {
-      text[i++] = '\0';
+      data[i++] = '\0';
     }
   }
 }

@@ -1,5 +1,8 @@
 #include "text/text_reader.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/platform.h"
 
 namespace {
@@ -45,6 +48,22 @@ int next_text_char(TextReader& reader) {
   return c;
 }
 
+// The number of bytes at the reading position, at most `limit`, that are
+// already in the buffer and that text mode delivers unchanged: every byte
+// but line feed, carriage return and 0x1A. Each of the three is searched
+// for only up to the first of those found before it.
+std::size_t ordinary_run(const TextReader& reader, std::size_t limit) {
+  const std::size_t available = std::min(limit, reader.filled - reader.position);
+  if (available == 0) {
+    return 0;
+  }
+  std::string_view run(reader.buffer.data() + reader.position, available);
+  for (const char special : {'\n', carriage_return, eof_marker}) {
+    run = run.substr(0, std::min(run.size(), run.find(special)));
+  }
+  return run.size();
+}
+
 }  // namespace
 
 bool open_text_file(const std::string& path, TextReader& reader) {
@@ -68,6 +87,15 @@ bool read_text_line(TextReader& reader, std::string& line) {
   reader.eof = false;
   bool failed = false;
   while (line.size() < max_line_piece) {
+    // The bytes up to the next one that needs a rule of its own are taken
+    // from the buffer as a whole; that byte, and a buffer to be refilled,
+    // go through next_text_char.
+    const std::size_t run = ordinary_run(reader, max_line_piece - line.size());
+    if (run > 0) {
+      line.append(reader.buffer.data() + reader.position, run);
+      reader.position += run;
+      continue;
+    }
     const int c = next_text_char(reader);
     if (c == read_failure) {
       failed = true;
