@@ -1,5 +1,6 @@
 #include "output/secret_mask.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -9,11 +10,15 @@ struct Word {
   std::size_t end;
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // The words of a line with their places; a double-quoted stretch belongs
 // to its word, blanks included, so that a quoted command stays one word.
 // A quote left open ends at the line feed, which belongs to no word.
+// A word that begins with '#' starts binkd's remark: it and everything
+// after it are no words of the line.
 std::vector<Word> words_of(const std::string& line) {
   std::vector<Word> words;
   std::size_t i = 0;
@@ -21,7 +26,7 @@ std::vector<Word> words_of(const std::string& line) {
     while (i < line.size() && is_blank(line[i])) {
       ++i;
     }
-    if (i == line.size()) {
+    if (i == line.size() || line[i] == '#') {
       break;
     }
     const std::size_t start = i;
@@ -46,7 +51,9 @@ std::string lowered(std::string text) {
   return text;
 }
 
-std::string text_of(const std::string& line, Word w) { return line.substr(w.start, w.end - w.start); }
+std::string text_of(const std::string& line, Word w) {
+  return line.substr(w.start, w.end - w.start);
+}
 
 // The word that holds the password of a node or defnode line, if any:
 // after the keyword (and, for node, the address), the options (words of
@@ -83,28 +90,46 @@ bool proxy_password(const std::string& line, Word value, Word& password) {
   return false;
 }
 
-std::string replaced(const std::string& line, Word w) {
-  return line.substr(0, w.start) + password_mask + line.substr(w.end);
-}
-
 }  // namespace
 
-std::string mask_secrets(const std::string& line) {
+std::vector<SecretRange> secret_ranges(const std::string& line) {
   const std::vector<Word> words = words_of(line);
   if (words.empty()) {
-    return line;
+    return {};
   }
   const std::string keyword = lowered(text_of(line, words[0]));
   if (keyword == "node" || keyword == "defnode") {
     const Word* password = password_word(line, words, keyword == "node");
     if (password != nullptr && text_of(line, *password) != "-") {
-      return replaced(line, *password);
+      return {{password->start, password->end}};
     }
   } else if ((keyword == "proxy" || keyword == "socks") && words.size() > 1) {
     Word password{};
     if (proxy_password(line, words[1], password)) {
-      return replaced(line, password);
+      return {{password.start, password.end}};
     }
   }
-  return line;
+  return {};
+}
+
+std::string shown_part(const std::string& line, std::size_t begin, std::size_t end,
+                       const std::vector<SecretRange>& secrets) {
+  std::string shown;
+  std::size_t i = begin;
+  for (const SecretRange& secret : secrets) {
+    if (secret.end <= i || secret.start >= end) {
+      continue;
+    }
+    if (secret.start >= i) {
+      shown.append(line, i, secret.start - i);
+      shown += password_mask;
+    }
+    i = std::min(secret.end, end);
+  }
+  shown.append(line, i, end - i);
+  return shown;
+}
+
+std::string mask_secrets(const std::string& line) {
+  return shown_part(line, 0, line.size(), secret_ranges(line));
 }

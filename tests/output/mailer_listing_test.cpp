@@ -103,6 +103,27 @@ TEST(MailerListing, LongLineIsJudgedPieceByPiece) {
                              std::string(46, 'q') + "\n" + "end\n");
 }
 
+TEST(MailerListing, PasswordOfALongLineStaysHiddenInEveryPiece) {
+  // The secret stands beyond the first 254 characters, or across the cut.
+  const std::string command = "\"" + std::string(240, 'c') + "\"";
+  const std::string beyond = "node 2:5047/1 -pipe " + command + " host.example TopSecret\n";
+  const std::string across =
+      "node 2:5047/2 -pipe \"" + std::string(200, 'c') + "\" host.example TopSecretAcrossTheCut\n";
+  ASSERT_GT(beyond.find("TopSecret"), 254U);
+  ASSERT_LT(across.find("TopSecret"), 254U);
+  ASSERT_GT(across.find("TopSecret") + 21, 254U);
+
+  TempDir dir;
+  const std::string path = dir.file("binkd.cfg");
+  write_file(path, beyond + across);
+  CaptureConsole capture;
+  EXPECT_TRUE(list_mailer_config(listing_settings(path), scan_counters(), capture.console()));
+  const std::string masked_beyond = "node 2:5047/1 -pipe " + command + " host.example ********\n";
+  const std::string masked_across =
+      "node 2:5047/2 -pipe \"" + std::string(200, 'c') + "\" host.example ********\n";
+  EXPECT_EQ(capture.out, report(path) + masked_beyond + masked_across);
+}
+
 TEST(MailerListing, FileThatCannotBeOpened) {
   TempDir dir;
   const std::string path = dir.file("missing") + "/binkd.cfg";

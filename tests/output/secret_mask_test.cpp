@@ -88,6 +88,10 @@ const std::vector<MaskCase>& cases() {
        "#node 5047/888 - password\n"},
       {"commented-out proxy", "# proxy 192.0.2.3:3128/user/password\n",
        "# proxy 192.0.2.3:3128/user/password\n"},
+      {"a remark where the password would stand", "node 2:5047/10 host.example # remark\n",
+       "node 2:5047/10 host.example # remark\n"},
+      {"a remark after the password", "node 2:5047/10 host.example pw # remark\n",
+       "node 2:5047/10 host.example ******** # remark\n"},
       {"keyword that only begins with 'node'", "nodeinfo 115200,TCP,BINKP\n",
        "nodeinfo 115200,TCP,BINKP\n"},
       {"other keyword", "address 2:5047/999@fidonet secret\n",
@@ -102,6 +106,33 @@ TEST(SecretMask, Table) {
   for (const MaskCase& c : cases()) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(mask_secrets(c.line), c.expected);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SecretMask, PartsOfALineHideTheSecretWhereverTheyAreCut) {
+  const std::string line = "node 2:5047/1 host.example secret\n";
+  const std::vector<SecretRange> secrets = secret_ranges(line);
+  ASSERT_EQ(secrets.size(), 1U);
+  EXPECT_EQ(line.substr(secrets[0].start, secrets[0].end - secrets[0].start), "secret");
+  const std::size_t s = secrets[0].start;
+  const struct {
+    std::size_t begin;
+    std::size_t end;
+    const char* shown;
+  } cases[] = {
+      {0, line.size(), "node 2:5047/1 host.example ********\n"},
+      {0, s, "node 2:5047/1 host.example "},
+      {0, s + 3, "node 2:5047/1 host.example ********"},  // cut inside the secret
+      {s + 3, line.size(), "\n"},                         // the rest of a secret stays hidden
+      {s, s + 6, "********"},
+      {0, 4, "node"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shown_part(line, c.begin, c.end, secrets), c.shown) << c.begin << "-" << c.end;
   }
 }
 
