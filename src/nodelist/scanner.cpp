@@ -1,5 +1,7 @@
 #include "nodelist/scanner.h"
 
+#include <array>
+
 #include "text/primitives.h"
 
 namespace {
@@ -8,10 +10,6 @@ namespace {
 // line feed never becomes part of one.
 bool is_address_delimiter(char c) {
   return c == ',' || c == '\n';
-}
-
-char lower_ascii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Does `text` hold a comma followed by `flag` at `comma`, comparing the
@@ -58,25 +56,27 @@ void track_address(const std::string& line, NodeAddress& address, ScanScratch& s
   }
   const std::string_view number(line.data() + number_start, i - number_start);
 
-  // The keyword tests lowercase the keyword, on a copy of its own.
+  // The first keyword test lowercases the keyword, on a copy of its own;
+  // the others search the lowercased copy.
   scratch.copy.assign(line, keyword_start, keyword_end - keyword_start);
   const TextSpan keyword = span_of(scratch.copy);
+  const auto names = [&keyword](std::string_view word) { return contains(keyword.view(), word); };
   if (lower_contains(keyword, "zone")) {
     if (has_number) {
       address.zone.assign(number);
       address.net.assign(number);
       address.node = "0";
     }
-  } else if (lower_contains(keyword, "region") || lower_contains(keyword, "host")) {
+  } else if (names("region") || names("host")) {
     if (has_number) {
       address.net.assign(number);
       address.node = "0";
     }
-  } else if (lower_contains(keyword, "hub") || lower_contains(keyword, "pvt")) {
+  } else if (names("hub") || names("pvt")) {
     if (has_number) {
       address.node.assign(number);
     }
-  } else if (lower_contains(keyword, "down") || lower_contains(keyword, "hold")) {
+  } else if (names("down") || names("hold")) {
     address.node = unreachable_node;
   } else {
     address.node.assign(keyword.view());
@@ -87,15 +87,29 @@ bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch&) 
   // A flag is found as a comma followed by the flag, the line's letters
   // read as lowercase (the flags are lowercase): the same as searching the
   // lowercased line for each pattern, without lowercasing a copy of it.
-  // Only the commas of the line are visited, once for all flags.
   const std::string_view text(line);
-  for (std::size_t comma = 0; comma < text.size(); ++comma) {
-    if (text[comma] != ',') {
-      continue;
+  // The bytes that can follow the comma of a match: the first letter of a
+  // flag in either case. Testing a comma and the byte after it together
+  // leaves one branch per byte that is hardly ever taken.
+  std::array<bool, 256> starts_flag{};
+  for (const std::string& flag : flags) {
+    if (flag.empty()) {
+      return text.find(',') != std::string_view::npos;
     }
-    for (const std::string& flag : flags) {
-      if (flag_follows(text, comma, flag)) {
-        return true;
+    const char first = flag[0];
+    if (lower_ascii(first) == first) {
+      starts_flag[static_cast<unsigned char>(first)] = true;
+      if (first >= 'a' && first <= 'z') {
+        starts_flag[static_cast<unsigned char>(first - 'a' + 'A')] = true;
+      }
+    }
+  }
+  for (std::size_t comma = 0; comma + 1 < text.size(); ++comma) {
+    if ((text[comma] == ',') & starts_flag[static_cast<unsigned char>(text[comma + 1])]) {
+      for (const std::string& flag : flags) {
+        if (flag_follows(text, comma, flag)) {
+          return true;
+        }
       }
     }
   }

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-char lower_ascii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Does `needle` occur in `text`? The texts tested are short fields and
-// lines, for which a direct comparison beats the general search.
-bool occurs(std::string_view text, std::string_view needle) {
+// The texts searched are short fields and lines, for which a direct
+// comparison beats the general search.
+bool contains(std::string_view text, std::string_view needle) {
   if (needle.size() > text.size()) {
     return false;
   }
@@ -31,8 +25,6 @@ bool occurs(std::string_view text, std::string_view needle) {
   return false;
 }
 
-}  // namespace
-
 TextSpan span_of(std::string& text) { return {text.data(), text.size()}; }
 
 bool is_skipped_line(std::string_view text) {
@@ -45,7 +37,7 @@ bool lower_contains(TextSpan text, std::string_view needle) {
   for (std::size_t i = 0; i < text.size; ++i) {
     text.data[i] = lower_ascii(text.data[i]);
   }
-  return occurs(text.view(), needle);
+  return contains(text.view(), needle);
 }
 
 bool lower_contains(std::string& text, std::string_view needle) {

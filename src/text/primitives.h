@@ -20,6 +20,15 @@ struct TextSpan {
 
 TextSpan span_of(std::string& text);
 
+// A to Z become a to z; every other byte stays as it is.
+inline char lower_ascii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Does `needle` occur in `text`, byte for byte? An empty needle always
+// occurs. Nothing is lowercased.
+bool contains(std::string_view text, std::string_view needle);
+
 // True when the text holds a semicolon or a percent sign anywhere.
 bool is_skipped_line(std::string_view text);
 
