@@ -3,12 +3,21 @@
 // whole as one line. Masking is stable (masking a masked line without
 // quotes changes nothing), keeps the line feeds, and either leaves a line as it is or
 // replaces exactly one stretch of it by the mask, in a line whose first
-// word names a node, a default node, a proxy or a socks server.
+// word names a node, a default node, a proxy or a socks server. The whole
+// listing, made by the program from a file with the input, keeps the line
+// feed of every piece it shows.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "fuzz/fuzz_input.h"
+#include "output/mailer_listing.h"
 #include "output/secret_mask.h"
 #include "text/primitives.h"
 
@@ -63,6 +72,45 @@ void check_masking(const std::string& line) {
   fuzz::check(feeds_before == feeds_after, "masking keeps the line feeds", line);
 }
 
+// The whole listing, as the program makes it, from a file that holds the
+// input: it reads completely, and it keeps the line feed of every piece
+// that it shows.
+void check_listing(const std::string& input) {
+  static std::string path;
+  if (path.empty()) {
+    char name[] = "/tmp/nodemill-fuzz-listing-XXXXXX";
+    const int fd = mkstemp(name);
+    fuzz::check(fd >= 0, "mkstemp");
+    close(fd);
+    path = name;
+    std::atexit([] { std::remove(path.c_str()); });
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  fuzz::check(file != nullptr, "the listing's file can be written");
+  std::fwrite(input.data(), 1, input.size(), file);
+  std::fclose(file);
+
+  Settings settings;
+  settings.nodescan = "nodescan";
+  settings.binkdconf = path;
+  settings.work_binkdconf = 1;
+  std::string out;
+  const Console console{[&out](std::string_view text) { out.append(text); },
+                        [](std::string_view) {}};
+  fuzz::check(list_mailer_config(settings, RunCounters{}, console), "the listing reads completely");
+
+  std::size_t shown_feeds = 4;  // the report before the lines
+  fuzz::Source source{input.data(), input.size()};
+  TextReader reader = fuzz::reader_over(source);
+  std::string piece;
+  while (read_text_line(reader, piece)) {
+    shown_feeds += !is_skipped_line(piece) && !piece.empty() && piece.back() == '\n' ? 1 : 0;
+  }
+  close_text_file(reader);
+  fuzz::check(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) == shown_feeds,
+              "the listing keeps the line feed of every piece it shows");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,5 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   close_text_file(reader);
   check_masking(input);
+  check_listing(input);
   return 0;
 }

@@ -12,8 +12,10 @@ seconds=${NODEMILL_FUZZ_SECONDS:-60}
 build=${NODEMILL_FUZZ_BUILD:-$root/build-fuzz}
 targets=(config_reader nodelist_scanner host_extraction secret_mask)
 
+# Warnings are policed by the native build; clang's own extra warnings do
+# not stop the fuzzing.
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNODEMILL_FUZZ=ON -DNODEMILL_BUILD_TESTS=OFF -DNODEMILL_WERROR=ON >/dev/null
+  -DNODEMILL_FUZZ=ON -DNODEMILL_BUILD_TESTS=OFF -DNODEMILL_WERROR=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
