@@ -19,6 +19,10 @@ struct Loaded {
 Loaded load(const std::string& text) {
   Loaded result;
   TextReader reader = reader_over(text);
+  if (reader.file == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return result;
+  }
   result.complete = read_settings(reader, result.settings, result.flags);
   close_text_file(reader);
   return result;

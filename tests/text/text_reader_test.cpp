@@ -20,8 +20,11 @@ struct ReadAll {
 // read_text_line delivers nothing.
 ReadAll read_all(const std::string& bytes) {
   TextReader reader = reader_over(bytes);
-  EXPECT_NE(reader.file, nullptr);
   ReadAll result;
+  if (reader.file == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return result;
+  }
   std::string line;
   while (read_text_line(reader, line)) {
     result.lines.push_back(line);
