@@ -1,6 +1,7 @@
 #include "nodelist/scanner.h"
 
-#include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "text/primitives.h"
 
@@ -26,9 +27,62 @@ bool flag_follows(std::string_view text, std::size_t comma, const std::string& f
   return true;
 }
 
+// Does the lowercase `word` occur in `text` read as lowercase?
+bool occurs_lowercased(std::string_view text, std::string_view word) {
+  if (word.size() > text.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+    std::size_t j = 0;
+    while (j < word.size() && lower_ascii(text[i + j]) == word[j]) {
+      ++j;
+    }
+    if (j == word.size()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Is there a comma at one of the places `from` to `to` (exclusive) that
+// is followed by one of the flags?
+bool flag_in_block(std::string_view text, std::size_t from, std::size_t to, const FlagList& flags) {
+  for (std::size_t comma = from; comma < to; ++comma) {
+    if (text[comma] != ',') {
+      continue;
+    }
+    for (const std::string& flag : flags) {
+      if (flag_follows(text, comma, flag)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The byte `b` in all eight places of a word.
+constexpr std::uint64_t every_byte(unsigned char b) {
+  return 0x0101010101010101ULL * b;
+}
+
+// Eight bytes of `text` from `at` on as one word.
+std::uint64_t word_at(std::string_view text, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  return word;
+}
+
+// The high bit set in each byte of `x` that is zero, and in no other: the
+// low seven bits of a byte added to 0x7F carry into its high bit unless
+// they are all zero, and never into the next byte.
+std::uint64_t zero_bytes(std::uint64_t x) {
+  const std::uint64_t low7 = every_byte(0x7F);
+  return ~(((x & low7) + low7) | x | low7);
+}
+
 }  // namespace
 
-void track_address(const std::string& line, NodeAddress& address, ScanScratch& scratch) {
+void track_address(const std::string& line, NodeAddress& address, ScanScratch&) {
   // Only the first two fields matter, as a split at commas and line feeds
   // gives them: leading delimiters are skipped and a run of delimiters
   // separates two fields. They are found in the line itself, without
@@ -56,12 +110,11 @@ void track_address(const std::string& line, NodeAddress& address, ScanScratch& s
   }
   const std::string_view number(line.data() + number_start, i - number_start);
 
-  // The first keyword test lowercases the keyword, on a copy of its own;
-  // the others search the lowercased copy.
-  scratch.copy.assign(line, keyword_start, keyword_end - keyword_start);
-  const TextSpan keyword = span_of(scratch.copy);
-  const auto names = [&keyword](std::string_view word) { return contains(keyword.view(), word); };
-  if (lower_contains(keyword, "zone")) {
+  // The keyword is tested as lowercase without lowercasing a copy of it;
+  // a node number taken from it is stored lowercased.
+  const std::string_view keyword(line.data() + keyword_start, keyword_end - keyword_start);
+  const auto names = [keyword](std::string_view word) { return occurs_lowercased(keyword, word); };
+  if (names("zone")) {
     if (has_number) {
       address.zone.assign(number);
       address.net.assign(number);
@@ -79,41 +132,48 @@ void track_address(const std::string& line, NodeAddress& address, ScanScratch& s
   } else if (names("down") || names("hold")) {
     address.node = unreachable_node;
   } else {
-    address.node.assign(keyword.view());
+    address.node.assign(keyword);
+    for (char& c : address.node) {
+      c = lower_ascii(c);
+    }
   }
 }
 
-bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch&) {
+bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch& scratch) {
   // A flag is found as a comma followed by the flag, the line's letters
   // read as lowercase (the flags are lowercase): the same as searching the
   // lowercased line for each pattern, without lowercasing a copy of it.
   const std::string_view text(line);
-  // The bytes that can follow the comma of a match: the first letter of a
-  // flag in either case. Testing a comma and the byte after it together
-  // leaves one branch per byte that is hardly ever taken.
-  std::array<bool, 256> starts_flag{};
+  // The bytes a flag can begin with, each once. An uppercase one cannot
+  // match, as the lowercased line holds no uppercase letter.
+  std::string& first_bytes = scratch.pattern;
+  first_bytes.clear();
   for (const std::string& flag : flags) {
     if (flag.empty()) {
       return text.find(',') != std::string_view::npos;
     }
-    const char first = flag[0];
-    if (lower_ascii(first) == first) {
-      starts_flag[static_cast<unsigned char>(first)] = true;
-      if (first >= 'a' && first <= 'z') {
-        starts_flag[static_cast<unsigned char>(first - 'a' + 'A')] = true;
-      }
+    if (lower_ascii(flag[0]) == flag[0] && first_bytes.find(flag[0]) == std::string::npos) {
+      first_bytes += flag[0];
     }
   }
-  for (std::size_t comma = 0; comma + 1 < text.size(); ++comma) {
-    if ((text[comma] == ',') & starts_flag[static_cast<unsigned char>(text[comma + 1])]) {
-      for (const std::string& flag : flags) {
-        if (flag_follows(text, comma, flag)) {
-          return true;
-        }
-      }
+  // Eight places at a time: a place is a candidate when it holds a comma
+  // and the byte after it is the first byte of a flag, a letter in either
+  // case. Only the rare block with a candidate is looked at place by place.
+  std::size_t at = 0;
+  for (; at + 9 <= text.size(); at += 8) {
+    const std::uint64_t commas = zero_bytes(word_at(text, at) ^ every_byte(','));
+    const std::uint64_t next = word_at(text, at + 1);
+    std::uint64_t starts = 0;
+    for (const char first : first_bytes) {
+      // A letter matches with or without the bit that tells the cases apart.
+      const std::uint64_t fold = first >= 'a' && first <= 'z' ? every_byte(0x20) : 0;
+      starts |= zero_bytes((next | fold) ^ every_byte(static_cast<unsigned char>(first)));
+    }
+    if ((commas & starts) != 0 && flag_in_block(text, at, at + 8, flags)) {
+      return true;
     }
   }
-  return false;
+  return flag_in_block(text, at, text.size(), flags);
 }
 
 bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagList& flags,

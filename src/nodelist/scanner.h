@@ -40,7 +40,7 @@ enum class ScanResult { complete, cannot_open, read_error };
 struct ScanScratch {
   std::string copy;
   std::vector<TextSpan> fields;
-  std::string pattern;
+  std::string pattern;  // the flag test: the first bytes of the flags
 };
 
 // Moves `address` on by one nodelist line (its structure keyword, or its

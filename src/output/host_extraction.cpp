@@ -25,6 +25,17 @@ struct Entry {
   }
 };
 
+// Lowercases `text` in place and tells whether it holds a colon.
+bool lower_finding_colon(TextSpan text) {
+  bool colon = false;
+  for (std::size_t i = 0; i < text.size; ++i) {
+    const char c = lower_ascii(text.data[i]);
+    text.data[i] = c;
+    colon |= c == ':';  // no branch: most bytes are no colon
+  }
+  return colon;
+}
+
 // Walks fields 3 onwards for IBN and INA flags, calling `on_flag` with the
 // kind and the host of each. A handled flag field ends up lowercase with its
 // colons turned into blanks; every field passed is lowercase afterwards.
@@ -32,11 +43,15 @@ template <typename OnFlag>
 void walk_flags(const Entry& e, OnFlag on_flag) {
   for (std::size_t k = 3; k < e.fields.size(); ++k) {
     const TextSpan f = e.fields[k];
+    // Most fields hold no colon and so neither flag: they are only
+    // lowercased, and searched no further.
+    if (!lower_finding_colon(f)) {
+      continue;
+    }
     FlagKind kind;
-    // The first test has lowercased the field; the second only searches.
-    if (lower_contains(f, "ibn:")) {
+    if (contains(f.view(), "ibn:")) {
       kind = FlagKind::ibn;
-    } else if (f.view().find("ina:") != std::string_view::npos) {
+    } else if (contains(f.view(), "ina:")) {
       kind = FlagKind::ina;
     } else {
       continue;
@@ -68,7 +83,7 @@ void coordinator_step(const Entry& e) {
 void ordinary_step(const Entry& e) {
   const TextSpan system_name = e.field(2);
   if (lower_contains(system_name, ".")) {
-    if (!lower_contains(system_name, "_")) {
+    if (!contains(system_name.view(), "_")) {
       e.found(system_name.view(), e.field(4));
     }
     return;
@@ -90,7 +105,7 @@ void ordinary_step(const Entry& e) {
 void private_step(const Entry& e) {
   const TextSpan system_name = e.field(3);
   if (lower_contains(system_name, ".")) {
-    if (!lower_contains(system_name, "_")) {
+    if (!contains(system_name.view(), "_")) {
       e.found(system_name.view(), e.field(5));
     }
     return;
@@ -106,23 +121,25 @@ void extract_hosts(const std::string& entry, const EmitFunction& emit, Extractio
   split_fields(scratch.entry, ", \n", scratch.fields);
   const Entry e{scratch.fields, emit, scratch};
   const TextSpan keyword = e.field(1);
-  if (lower_contains(keyword, "down") || lower_contains(keyword, "hold")) {
+  // The first test lowercases the keyword; the others only search it.
+  const auto names = [&keyword](std::string_view word) { return contains(keyword.view(), word); };
+  if (lower_contains(keyword, "down") || names("hold")) {
     return;
   }
-  if (lower_contains(keyword, "zone")) {
+  if (names("zone")) {
     zone_step(e);
   }
-  if (lower_contains(keyword, "region")) {
+  if (names("region")) {
     coordinator_step(e);
   }
-  if (lower_contains(keyword, "host")) {
+  if (names("host")) {
     coordinator_step(e);
   }
-  if (lower_contains(keyword, "hub")) {
+  if (names("hub")) {
     coordinator_step(e);
   }
   ordinary_step(e);
-  if (lower_contains(keyword, "pvt")) {
+  if (names("pvt")) {
     private_step(e);
   }
 }

@@ -20,9 +20,13 @@ struct TextSpan {
 
 TextSpan span_of(std::string& text);
 
-// A to Z become a to z; every other byte stays as it is.
+// A to Z become a to z; every other byte stays as it is. Written without
+// a branch, so that loops over a text neither mispredict nor stop the
+// compiler from vectorising them.
 inline char lower_ascii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const unsigned char u = static_cast<unsigned char>(c);
+  const unsigned char is_upper = static_cast<unsigned char>(u - 'A') < 26 ? 1 : 0;
+  return static_cast<char>(u | (is_upper << 5));
 }
 
 // Does `needle` occur in `text`, byte for byte? An empty needle always
