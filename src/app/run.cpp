@@ -54,20 +54,28 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   const bool write_files = scan == ScanResult::complete;
   bool all_done = write_files;
 
+  // The lines of each file are built as its text. When both files are
+  // written, one pass over the entries builds both; the listing mode builds
+  // the route lines only after its listing, whose report shows the counters
+  // as they stand then.
+  std::string route_text;
+  const bool routes_built = settings.work_binkdconf != 1 && settings.work_itrack == 1;
   if (settings.work_binkdconf == 1) {
     all_done = list_mailer_config(settings, counters, console) && all_done;
   } else {
-    LineList node_lines;
-    build_node_lines(entries, settings.domainname, node_lines, counters);
+    std::string node_text;
+    build_output_texts(entries, settings.domainname, &node_text,
+                       routes_built ? &route_text : nullptr, counters);
     if (write_files) {
-      all_done = write_line_file(settings.binkdout, node_lines, console) && all_done;
+      all_done = write_text_file(settings.binkdout, node_text, console) && all_done;
     }
   }
   if (settings.work_itrack == 1) {
-    LineList route_lines;
-    build_route_lines(entries, route_lines, counters);
+    if (!routes_built) {
+      build_output_texts(entries, settings.domainname, nullptr, &route_text, counters);
+    }
     if (write_files) {
-      all_done = write_line_file(settings.itrackroutingfile, route_lines, console) && all_done;
+      all_done = write_text_file(settings.itrackroutingfile, route_text, console) && all_done;
     }
   }
 

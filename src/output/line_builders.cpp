@@ -1,20 +1,50 @@
 #include "output/line_builders.h"
 
+#include <algorithm>
+
 #include "output/host_extraction.h"
+
+namespace {
+
+void append_node_line(std::string_view address, const std::string& domainname,
+                      std::string_view host, std::string_view comment, std::string& out) {
+  out += "node ";
+  out += address;
+  out += domainname;
+  out += ' ';
+  out += host;
+  out += " - # ";
+  out += comment;
+  out += '\n';
+}
+
+void append_route_line(std::string_view address, std::string& out) {
+  out += address;
+  out += ".0 ";
+  out += address;
+  out += ".* \n";
+}
+
+std::size_t node_line_size(std::string_view address, const std::string& domainname,
+                           std::string_view host, std::string_view comment) {
+  return 5 + address.size() + domainname.size() + 1 + host.size() + 5 + comment.size() + 1;
+}
+
+std::size_t route_line_size(std::string_view address) {
+  return 2 * address.size() + 7;
+}
+
+}  // namespace
 
 void build_node_lines(const std::vector<FlaggedEntry>& entries, const std::string& domainname,
                       LineList& lines, RunCounters& counters) {
   ExtractionScratch scratch;
   const EmitFunction emit = [&](const std::vector<TextSpan>& fields, std::string_view host,
                                 std::string_view comment) {
-    std::string line = "node ";
-    line += field_at(fields, 0).view();
-    line += domainname;
-    line += ' ';
-    line += host;
-    line += " - # ";
-    line += comment;
-    line += '\n';
+    const std::string_view address = field_at(fields, 0).view();
+    std::string line;
+    line.reserve(node_line_size(address, domainname, host, comment));
+    append_node_line(address, domainname, host, comment, line);
     lines.push_back(std::move(line));
     ++counters.node_lines;
   };
@@ -29,12 +59,47 @@ void build_route_lines(const std::vector<FlaggedEntry>& entries, LineList& lines
   const EmitFunction emit = [&](const std::vector<TextSpan>& fields, std::string_view,
                                 std::string_view) {
     const std::string_view address = field_at(fields, 0).view();
-    std::string line(address);
-    line += ".0 ";
-    line += address;
-    line += ".* \n";
+    std::string line;
+    line.reserve(route_line_size(address));
+    append_route_line(address, line);
     lines.push_back(std::move(line));
     ++counters.route_lines;
+  };
+  for (const FlaggedEntry& entry : entries) {
+    extract_hosts(entry, emit, scratch);
+  }
+}
+
+void build_output_texts(const std::vector<FlaggedEntry>& entries, const std::string& domainname,
+                        std::string* node_text, std::string* route_text, RunCounters& counters) {
+  // Room for one finding per entry: a node line is no longer than its entry
+  // plus the domain and the words around the host, a route line twice the
+  // address. Room that is not used is never touched.
+  std::size_t node_room = 0;
+  std::size_t route_room = 0;
+  for (const FlaggedEntry& entry : entries) {
+    const std::size_t address = std::min(entry.find(' '), entry.size());
+    node_room += entry.size() + node_line_size({}, domainname, {}, {});
+    route_room += route_line_size(std::string_view(entry).substr(0, address));
+  }
+  if (node_text != nullptr) {
+    node_text->reserve(node_text->size() + node_room);
+  }
+  if (route_text != nullptr) {
+    route_text->reserve(route_text->size() + route_room);
+  }
+  ExtractionScratch scratch;
+  const EmitFunction emit = [&](const std::vector<TextSpan>& fields, std::string_view host,
+                                std::string_view comment) {
+    const std::string_view address = field_at(fields, 0).view();
+    if (node_text != nullptr) {
+      append_node_line(address, domainname, host, comment, *node_text);
+      ++counters.node_lines;
+    }
+    if (route_text != nullptr) {
+      append_route_line(address, *route_text);
+      ++counters.route_lines;
+    }
   };
   for (const FlaggedEntry& entry : entries) {
     extract_hosts(entry, emit, scratch);

@@ -20,3 +20,11 @@ void build_node_lines(const std::vector<FlaggedEntry>& entries, const std::strin
 // `counters.route_lines`.
 void build_route_lines(const std::vector<FlaggedEntry>& entries, LineList& lines,
                        RunCounters& counters);
+
+// The node lines and the route lines run together into the text of each
+// file: the same text as the lines of build_node_lines and
+// build_route_lines one after another, with the same counts, built in one
+// pass over the entries and without a string per line. A text that is
+// null is not built (and its lines not counted).
+void build_output_texts(const std::vector<FlaggedEntry>& entries, const std::string& domainname,
+                        std::string* node_text, std::string* route_text, RunCounters& counters);

@@ -3,7 +3,6 @@
 #include "platform/platform.h"
 
 bool write_line_file(const std::string& path, const LineList& lines, const Console& console) {
-  console.out("erstelle Datei: " + path + "\n");
   std::string content;
   std::size_t size = 0;
   for (const std::string& line : lines) {
@@ -13,7 +12,12 @@ bool write_line_file(const std::string& path, const LineList& lines, const Conso
   for (const std::string& line : lines) {
     content += line;
   }
-  if (path.empty() || !platform::replace_file(path, content)) {
+  return write_text_file(path, content, console);
+}
+
+bool write_text_file(const std::string& path, const std::string& text, const Console& console) {
+  console.out("erstelle Datei: " + path + "\n");
+  if (path.empty() || !platform::replace_file(path, text)) {
     console.err("FEHLER: Fehler beim Schreiben von " + path + "\n");
     return false;
   }

@@ -11,3 +11,6 @@
 // When the file cannot be written completely it keeps its earlier content,
 // the failure is reported on standard error, and false is returned.
 bool write_line_file(const std::string& path, const LineList& lines, const Console& console);
+
+// The same for the lines already run together into one text.
+bool write_text_file(const std::string& path, const std::string& text, const Console& console);
