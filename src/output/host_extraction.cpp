@@ -25,29 +25,47 @@ struct Entry {
   }
 };
 
-// Lowercases `text` in place and tells whether it holds a colon.
-bool lower_finding_colon(TextSpan text) {
-  bool colon = false;
-  for (std::size_t i = 0; i < text.size; ++i) {
-    const char c = lower_ascii(text.data[i]);
-    text.data[i] = c;
-    colon |= c == ':';  // no branch: most bytes are no colon
+// Lowercases the bytes from `from` up to `to`.
+void lower_range(char* from, char* to) {
+  for (char* p = from; p < to; ++p) {
+    *p = lower_ascii(*p);
   }
-  return colon;
 }
 
 // Walks fields 3 onwards for IBN and INA flags, calling `on_flag` with the
 // kind and the host of each. A handled flag field ends up lowercase with its
 // colons turned into blanks; every field passed is lowercase afterwards.
+//
+// Fields 3 onwards lie in one stretch of the entry, apart only by
+// delimiters, which lowercasing leaves as they are. A field without a colon
+// holds neither flag, so the stretch is lowercased in a few long pieces,
+// each up to the end of the next field with a colon, which is then tested.
+// A field is thus lowercased before its test, and a field after a flag
+// still has its letter case when that flag is handled, just as when each
+// field is lowercased in turn.
 template <typename OnFlag>
 void walk_flags(const Entry& e, OnFlag on_flag) {
-  for (std::size_t k = 3; k < e.fields.size(); ++k) {
-    const TextSpan f = e.fields[k];
-    // Most fields hold no colon and so neither flag: they are only
-    // lowercased, and searched no further.
-    if (!lower_finding_colon(f)) {
-      continue;
+  const std::vector<TextSpan>& fields = e.fields;
+  if (fields.size() <= 3) {
+    return;
+  }
+  char* lowered_to = fields[3].data;
+  char* const end = fields.back().data + fields.back().size;
+  std::size_t k = 3;
+  while (true) {
+    const std::string_view rest(lowered_to, static_cast<std::size_t>(end - lowered_to));
+    const std::size_t colon_at = rest.find(':');
+    if (colon_at == std::string_view::npos) {
+      lower_range(lowered_to, end);
+      return;
     }
+    const char* const colon = lowered_to + colon_at;
+    while (fields[k].data + fields[k].size <= colon) {
+      ++k;
+    }
+    const TextSpan f = fields[k++];
+    lower_range(lowered_to, f.data + f.size);
+    lowered_to = f.data + f.size;
     FlagKind kind;
     if (contains(f.view(), "ibn:")) {
       kind = FlagKind::ibn;
