@@ -43,9 +43,21 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
     return exit_no_nodelist;
   }
 
-  std::vector<FlaggedEntry> entries;
+  // Each flagged entry goes into the lines of the output files as soon as
+  // it is read, so the entries of a large nodelist are never all held: the
+  // node lines unless the binkd configuration is listed instead, the route
+  // lines when the routing file is written. The listing reports only the
+  // entry counters, which are complete when it runs.
   RunCounters counters;
-  const ScanResult scan = scan_nodelist(nodelist, settings, flags, entries, counters, console);
+  std::string node_text;
+  std::string route_text;
+  std::string* const node_target = settings.work_binkdconf == 1 ? nullptr : &node_text;
+  std::string* const route_target = settings.work_itrack == 1 ? &route_text : nullptr;
+  ExtractionScratch scratch;
+  const EntrySink keep = [&](const FlaggedEntry& entry) {
+    add_output_lines(entry, settings.domainname, node_target, route_target, counters, scratch);
+  };
+  const ScanResult scan = scan_nodelist(nodelist, settings, flags, keep, counters, console);
   if (scan == ScanResult::cannot_open) {
     return exit_no_nodelist;
   }
@@ -54,29 +66,13 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   const bool write_files = scan == ScanResult::complete;
   bool all_done = write_files;
 
-  // The lines of each file are built as its text. When both files are
-  // written, one pass over the entries builds both; the listing mode builds
-  // the route lines only after its listing, whose report shows the counters
-  // as they stand then.
-  std::string route_text;
-  const bool routes_built = settings.work_binkdconf != 1 && settings.work_itrack == 1;
   if (settings.work_binkdconf == 1) {
     all_done = list_mailer_config(settings, counters, console) && all_done;
-  } else {
-    std::string node_text;
-    build_output_texts(entries, settings.domainname, &node_text,
-                       routes_built ? &route_text : nullptr, counters);
-    if (write_files) {
-      all_done = write_text_file(settings.binkdout, node_text, console) && all_done;
-    }
+  } else if (write_files) {
+    all_done = write_text_file(settings.binkdout, node_text, console) && all_done;
   }
-  if (settings.work_itrack == 1) {
-    if (!routes_built) {
-      build_output_texts(entries, settings.domainname, nullptr, &route_text, counters);
-    }
-    if (write_files) {
-      all_done = write_text_file(settings.itrackroutingfile, route_text, console) && all_done;
-    }
+  if (settings.work_itrack == 1 && write_files) {
+    all_done = write_text_file(settings.itrackroutingfile, route_text, console) && all_done;
   }
 
   console.out(statistic_text(counters));

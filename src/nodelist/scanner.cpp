@@ -1,7 +1,6 @@
 #include "nodelist/scanner.h"
 
-#include <cstdint>
-#include <cstring>
+#include <algorithm>
 
 #include "text/primitives.h"
 
@@ -60,24 +59,60 @@ bool flag_in_block(std::string_view text, std::size_t from, std::size_t to, cons
   return false;
 }
 
-// The byte `b` in all eight places of a word.
-constexpr std::uint64_t every_byte(unsigned char b) {
-  return 0x0101010101010101ULL * b;
+// The flags made ready for the flag test, once per scan: for each byte a
+// flag can begin with (each once), that byte in all eight places of a word
+// and the bit a letter may differ in.
+struct FlagStarts {
+  bool has_empty_flag = false;  // then every comma is a match
+  std::vector<Word> first_bytes;
+  std::vector<Word> case_bits;
+};
+
+FlagStarts prepare_flags(const FlagList& flags) {
+  FlagStarts starts;
+  for (const std::string& flag : flags) {
+    if (flag.empty()) {
+      starts.has_empty_flag = true;
+      continue;
+    }
+    const char first = flag[0];
+    const Word word = every_byte(static_cast<unsigned char>(first));
+    // An uppercase first byte can never match: the line is read lowercased.
+    if (lower_ascii(first) != first ||
+        std::find(starts.first_bytes.begin(), starts.first_bytes.end(), word) !=
+            starts.first_bytes.end()) {
+      continue;
+    }
+    starts.first_bytes.push_back(word);
+    starts.case_bits.push_back(first >= 'a' && first <= 'z' ? every_byte(0x20) : 0);
+  }
+  return starts;
 }
 
-// Eight bytes of `text` from `at` on as one word.
-std::uint64_t word_at(std::string_view text, std::size_t at) {
-  std::uint64_t word;
-  std::memcpy(&word, text.data() + at, sizeof word);
-  return word;
-}
-
-// The high bit set in each byte of `x` that is zero, and in no other: the
-// low seven bits of a byte added to 0x7F carry into its high bit unless
-// they are all zero, and never into the next byte.
-std::uint64_t zero_bytes(std::uint64_t x) {
-  const std::uint64_t low7 = every_byte(0x7F);
-  return ~(((x & low7) + low7) | x | low7);
+// A flag is found as a comma followed by the flag, the line's letters read
+// as lowercase (the flags are lowercase): the same as searching the
+// lowercased line for each pattern, without lowercasing a copy of it.
+bool carries_prepared_flag(std::string_view text, const FlagList& flags, const FlagStarts& starts) {
+  if (starts.has_empty_flag) {
+    return text.find(',') != std::string_view::npos;
+  }
+  // Eight places at a time: a place is a candidate when it holds a comma and
+  // the byte after it is the first byte of a flag, a letter in either case.
+  // Only the rare block with a candidate is looked at place by place.
+  const std::size_t kinds = starts.first_bytes.size();
+  std::size_t at = 0;
+  for (; at + 9 <= text.size(); at += 8) {
+    const Word commas = zero_bytes(load_word(text.data() + at) ^ every_byte(','));
+    const Word next = load_word(text.data() + at + 1);
+    Word candidates = 0;
+    for (std::size_t k = 0; k < kinds; ++k) {
+      candidates |= zero_bytes((next | starts.case_bits[k]) ^ starts.first_bytes[k]);
+    }
+    if ((commas & candidates) != 0 && flag_in_block(text, at, at + 8, flags)) {
+      return true;
+    }
+  }
+  return flag_in_block(text, at, text.size(), flags);
 }
 
 }  // namespace
@@ -100,33 +135,39 @@ void track_address(const std::string& line, NodeAddress& address, ScanScratch&) 
     ++i;
   }
   const std::size_t keyword_end = i;
-  while (i < n && is_address_delimiter(line[i])) {
-    ++i;
-  }
-  const bool has_number = i < n;
-  const std::size_t number_start = i;
-  while (i < n && !is_address_delimiter(line[i])) {
-    ++i;
-  }
-  const std::string_view number(line.data() + number_start, i - number_start);
+  // The second field, the number, is looked for only by the keywords that
+  // take it. Tells whether there is one.
+  std::string_view number;
+  const auto find_number = [&line, n, i, &number]() {
+    std::size_t j = i;
+    while (j < n && is_address_delimiter(line[j])) {
+      ++j;
+    }
+    const std::size_t start = j;
+    while (j < n && !is_address_delimiter(line[j])) {
+      ++j;
+    }
+    number = std::string_view(line.data() + start, j - start);
+    return start < n;
+  };
 
   // The keyword is tested as lowercase without lowercasing a copy of it;
   // a node number taken from it is stored lowercased.
   const std::string_view keyword(line.data() + keyword_start, keyword_end - keyword_start);
   const auto names = [keyword](std::string_view word) { return occurs_lowercased(keyword, word); };
   if (names("zone")) {
-    if (has_number) {
+    if (find_number()) {
       address.zone.assign(number);
       address.net.assign(number);
       address.node = "0";
     }
   } else if (names("region") || names("host")) {
-    if (has_number) {
+    if (find_number()) {
       address.net.assign(number);
       address.node = "0";
     }
   } else if (names("hub") || names("pvt")) {
-    if (has_number) {
+    if (find_number()) {
       address.node.assign(number);
     }
   } else if (names("down") || names("hold")) {
@@ -139,69 +180,42 @@ void track_address(const std::string& line, NodeAddress& address, ScanScratch&) 
   }
 }
 
-bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch& scratch) {
-  // A flag is found as a comma followed by the flag, the line's letters
-  // read as lowercase (the flags are lowercase): the same as searching the
-  // lowercased line for each pattern, without lowercasing a copy of it.
-  const std::string_view text(line);
-  // The bytes a flag can begin with, each once. An uppercase one cannot
-  // match, as the lowercased line holds no uppercase letter.
-  std::string& first_bytes = scratch.pattern;
-  first_bytes.clear();
-  for (const std::string& flag : flags) {
-    if (flag.empty()) {
-      return text.find(',') != std::string_view::npos;
-    }
-    if (lower_ascii(flag[0]) == flag[0] && first_bytes.find(flag[0]) == std::string::npos) {
-      first_bytes += flag[0];
-    }
-  }
-  // Eight places at a time: a place is a candidate when it holds a comma
-  // and the byte after it is the first byte of a flag, a letter in either
-  // case. Only the rare block with a candidate is looked at place by place.
-  std::size_t at = 0;
-  for (; at + 9 <= text.size(); at += 8) {
-    const std::uint64_t commas = zero_bytes(word_at(text, at) ^ every_byte(','));
-    const std::uint64_t next = word_at(text, at + 1);
-    std::uint64_t starts = 0;
-    for (const char first : first_bytes) {
-      // A letter matches with or without the bit that tells the cases apart.
-      const std::uint64_t fold = first >= 'a' && first <= 'z' ? every_byte(0x20) : 0;
-      starts |= zero_bytes((next | fold) ^ every_byte(static_cast<unsigned char>(first)));
-    }
-    if ((commas & starts) != 0 && flag_in_block(text, at, at + 8, flags)) {
-      return true;
-    }
-  }
-  return flag_in_block(text, at, text.size(), flags);
+bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch&) {
+  return carries_prepared_flag(line, flags, prepare_flags(flags));
 }
 
 bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagList& flags,
                 std::vector<FlaggedEntry>& entries, RunCounters& counters) {
+  return scan_lines(
+      reader, default_zone, flags,
+      [&entries](const FlaggedEntry& entry) { entries.push_back(entry); }, counters);
+}
+
+bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagList& flags,
+                const EntrySink& keep, RunCounters& counters) {
   NodeAddress address;
   if (!default_zone.empty()) {
     address.zone = default_zone;
     address.net = default_zone;
   }
+  const FlagStarts starts = prepare_flags(flags);
   std::string line;
   ScanScratch scratch;
+  FlaggedEntry entry;  // reused from entry to entry
   while (read_text_line(reader, line)) {
     if (is_skipped_line(line)) {
       continue;
     }
     track_address(line, address, scratch);
-    if (carries_flag(line, flags, scratch)) {
-      FlaggedEntry entry;
-      entry.reserve(address.zone.size() + address.net.size() + address.node.size() + 3 +
-                    line.size());
-      entry += address.zone;
+    if (carries_prepared_flag(line, flags, starts)) {
+      entry = address.zone;
       entry += ':';
       entry += address.net;
       entry += '/';
       entry += address.node;
       entry += ' ';
       entry += line;
-      entries.push_back(std::move(entry));
+      keep(entry);
       ++counters.flagged_entries;
     }
     ++counters.total_entries;
@@ -212,13 +226,20 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
 ScanResult scan_nodelist(const std::string& path, const Settings& settings,
                          const FlagList& flags, std::vector<FlaggedEntry>& entries,
                          RunCounters& counters, const Console& console) {
+  return scan_nodelist(
+      path, settings, flags, [&entries](const FlaggedEntry& entry) { entries.push_back(entry); },
+      counters, console);
+}
+
+ScanResult scan_nodelist(const std::string& path, const Settings& settings, const FlagList& flags,
+                         const EntrySink& keep, RunCounters& counters, const Console& console) {
   console.out("Bearbeite " + path + "\n");
   TextReader reader;
   if (!open_text_file(path, reader)) {
     console.err("FEHLER: Fehler beim Oeffnen von " + path + "\n");
     return ScanResult::cannot_open;
   }
-  const bool complete = scan_lines(reader, settings.default_zone, flags, entries, counters);
+  const bool complete = scan_lines(reader, settings.default_zone, flags, keep, counters);
   close_text_file(reader);
   if (!complete) {
     console.err("fehler beim Lesen\n");

@@ -4,6 +4,7 @@
 // its full address, as a flagged entry.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ enum class ScanResult { complete, cannot_open, read_error };
 struct ScanScratch {
   std::string copy;
   std::vector<TextSpan> fields;
-  std::string pattern;  // the flag test: the first bytes of the flags
+  std::string pattern;
 };
 
 // Moves `address` on by one nodelist line (its structure keyword, or its
@@ -50,10 +51,19 @@ void track_address(const std::string& line, NodeAddress& address, ScanScratch& s
 // Does the line carry one of the flags, as a field that begins with it?
 bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch& scratch);
 
+// Takes each flagged entry as soon as the scanner has made it, in nodelist
+// order. The entry is valid only during the call.
+using EntrySink = std::function<void(const FlaggedEntry& entry)>;
+
 // Scans every line `reader` delivers into `entries` and the counters.
 // Returns false when reading ended in a read error.
 bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagList& flags,
                 std::vector<FlaggedEntry>& entries, RunCounters& counters);
+
+// The same, handing each entry to `keep` instead of keeping it in a list,
+// so that a large nodelist's entries need not all be held at once.
+bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagList& flags,
+                const EntrySink& keep, RunCounters& counters);
 
 // Prints "Bearbeite PATH", then opens and scans the nodelist at `path`.
 // Reports a nodelist that cannot be opened or a read error on the
@@ -61,3 +71,7 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
 ScanResult scan_nodelist(const std::string& path, const Settings& settings,
                          const FlagList& flags, std::vector<FlaggedEntry>& entries,
                          RunCounters& counters, const Console& console);
+
+// The same, handing each entry to `keep`.
+ScanResult scan_nodelist(const std::string& path, const Settings& settings, const FlagList& flags,
+                         const EntrySink& keep, RunCounters& counters, const Console& console);

@@ -89,19 +89,34 @@ void build_output_texts(const std::vector<FlaggedEntry>& entries, const std::str
     route_text->reserve(route_text->size() + route_room);
   }
   ExtractionScratch scratch;
-  const EmitFunction emit = [&](const std::vector<TextSpan>& fields, std::string_view host,
-                                std::string_view comment) {
+  for (const FlaggedEntry& entry : entries) {
+    add_output_lines(entry, domainname, node_text, route_text, counters, scratch);
+  }
+}
+
+void add_output_lines(const FlaggedEntry& entry, const std::string& domainname,
+                      std::string* node_text, std::string* route_text, RunCounters& counters,
+                      ExtractionScratch& scratch) {
+  // The emitter holds one pointer, which a std::function keeps without
+  // allocating, so that nothing is allocated per entry.
+  struct Targets {
+    const std::string& domainname;
+    std::string* node_text;
+    std::string* route_text;
+    RunCounters& counters;
+  };
+  const Targets targets{domainname, node_text, route_text, counters};
+  const EmitFunction emit = [t = &targets](const std::vector<TextSpan>& fields,
+                                           std::string_view host, std::string_view comment) {
     const std::string_view address = field_at(fields, 0).view();
-    if (node_text != nullptr) {
-      append_node_line(address, domainname, host, comment, *node_text);
-      ++counters.node_lines;
+    if (t->node_text != nullptr) {
+      append_node_line(address, t->domainname, host, comment, *t->node_text);
+      ++t->counters.node_lines;
     }
-    if (route_text != nullptr) {
-      append_route_line(address, *route_text);
-      ++counters.route_lines;
+    if (t->route_text != nullptr) {
+      append_route_line(address, *t->route_text);
+      ++t->counters.route_lines;
     }
   };
-  for (const FlaggedEntry& entry : entries) {
-    extract_hosts(entry, emit, scratch);
-  }
+  extract_hosts(entry, emit, scratch);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nodelist/scanner.h"
+#include "output/host_extraction.h"
 
 using LineList = std::vector<std::string>;
 
@@ -28,3 +29,10 @@ void build_route_lines(const std::vector<FlaggedEntry>& entries, LineList& lines
 // null is not built (and its lines not counted).
 void build_output_texts(const std::vector<FlaggedEntry>& entries, const std::string& domainname,
                         std::string* node_text, std::string* route_text, RunCounters& counters);
+
+// The same for one entry, as entries arrive from the scanner: appends the
+// entry's lines to the texts. `scratch` is working space kept from entry
+// to entry.
+void add_output_lines(const FlaggedEntry& entry, const std::string& domainname,
+                      std::string* node_text, std::string* route_text, RunCounters& counters,
+                      ExtractionScratch& scratch);

@@ -1,9 +1,9 @@
 #include "text/text_reader.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "platform/platform.h"
+#include "text/primitives.h"
 
 namespace {
 
@@ -48,20 +48,37 @@ int next_text_char(TextReader& reader) {
   return c;
 }
 
+bool is_ordinary(char c) {
+  return c != '\n' && c != carriage_return && c != eof_marker;
+}
+
 // The number of bytes at the reading position, at most `limit`, that are
 // already in the buffer and that text mode delivers unchanged: every byte
-// but line feed, carriage return and 0x1A. Each of the three is searched
-// for only up to the first of those found before it.
+// but line feed, carriage return and 0x1A. All three are below 0x1B, so
+// eight bytes at a time are passed over while none of them is.
 std::size_t ordinary_run(const TextReader& reader, std::size_t limit) {
   const std::size_t available = std::min(limit, reader.filled - reader.position);
   if (available == 0) {
     return 0;
   }
-  std::string_view run(reader.buffer.data() + reader.position, available);
-  for (const char special : {'\n', carriage_return, eof_marker}) {
-    run = run.substr(0, std::min(run.size(), run.find(special)));
+  const char* const start = reader.buffer.data() + reader.position;
+  const char* const end = start + available;
+  const char* p = start;
+  while (true) {
+    while (end - p >= static_cast<std::ptrdiff_t>(sizeof(Word)) &&
+           !has_byte_below(load_word(p), 0x1B)) {
+      p += sizeof(Word);
+    }
+    // A word with a low byte, or the last few bytes: one by one. A low byte
+    // that is ordinary, such as a tab, sends the search back to words.
+    const char* const word_end = std::min(p + sizeof(Word), end);
+    while (p < word_end && is_ordinary(*p)) {
+      ++p;
+    }
+    if (p < word_end || p == end) {
+      return static_cast<std::size_t>(p - start);
+    }
   }
-  return run.size();
 }
 
 }  // namespace
