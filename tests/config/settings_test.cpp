@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/capture_console.h"
 #include "support/text_input.h"
 
 namespace {
@@ -125,29 +126,25 @@ TEST(Settings, LongLineIsTestedInPieces) {
 }
 
 TEST(LoadSettings, ConfigurationThatCannotBeOpened) {
-  std::string out;
-  std::string err;
-  const Console console{[&](std::string_view t) { out += t; },
-                        [&](std::string_view t) { err += t; }};
+  CaptureConsole capture;
+  const Console console = capture.console();
   Settings settings;
   FlagList flags;
   EXPECT_EQ(load_settings("No/Such.cfg", settings, flags, console), LoadResult::cannot_open);
-  EXPECT_EQ(err, "FEHLER: Fehler beim oeffnen von No/Such.cfg\n");
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(capture.err, "FEHLER: Fehler beim oeffnen von No/Such.cfg\n");
+  EXPECT_EQ(capture.out, "");
 }
 
 #ifndef _WIN32
 TEST(LoadSettings, ReadErrorIsReported) {
-  std::string out;
-  std::string err;
-  const Console console{[&](std::string_view t) { out += t; },
-                        [&](std::string_view t) { err += t; }};
+  CaptureConsole capture;
+  const Console console = capture.console();
   Settings settings;
   FlagList flags;
   EXPECT_EQ(
       load_settings(std::filesystem::temp_directory_path().string(), settings, flags, console),
       LoadResult::read_error);
-  EXPECT_EQ(err, "Fehler beim Lesen\n");
+  EXPECT_EQ(capture.err, "Fehler beim Lesen\n");
 }
 #endif
 
