@@ -44,34 +44,105 @@ bool lower_contains(std::string& text, std::string_view needle) {
   return lower_contains(span_of(text), needle);
 }
 
+namespace {
+
+// The eight bytes from `p` on as one word, the first byte lowest, whatever
+// the machine's byte order (compilers make this one load where they can).
+Word load_word_low_first(const char* p) {
+  const auto byte = [p](int k) { return static_cast<Word>(static_cast<unsigned char>(p[k])); };
+  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24 | byte(4) << 32 | byte(5) << 40 |
+         byte(6) << 48 | byte(7) << 56;
+}
+
+// The place (0 to 7) of the lowest byte with its high bit set in `marks`,
+// which holds no other bits and is not 0.
+std::size_t lowest_marked_byte(Word marks) {
+  const Word lowest = marks & (~marks + 1);
+  return static_cast<std::size_t>(((lowest >> 7) * 0x0102030405060708ULL) >> 56) - 1;
+}
+
+// Up to this many delimiters are looked for eight bytes at a time.
+constexpr std::size_t few_delimiters = 4;
+
+// The split state carried from byte to byte: inside a field or not, and
+// where the current field began.
+struct SplitState {
+  bool in_field = false;
+  std::size_t start = 0;
+};
+
+void end_field(char* data, std::size_t at, SplitState& state, std::vector<TextSpan>& fields) {
+  fields.push_back({data + state.start, at - state.start});
+  data[at] = '\0';
+  state.in_field = false;
+}
+
+}  // namespace
+
 void split_fields(std::string& text, std::string_view delimiters, std::vector<TextSpan>& fields) {
   fields.clear();
-  // One look-up per byte instead of a search through the delimiters.
-  std::array<bool, 256> delimiter_table{};
-  for (const char d : delimiters) {
-    delimiter_table[static_cast<unsigned char>(d)] = true;
-  }
-  const auto is_delimiter = [&delimiter_table](char c) {
-    return delimiter_table[static_cast<unsigned char>(c)];
-  };
   char* const data = text.data();
-  std::size_t i = 0;
   const std::size_t n = text.size();
-  while (i < n) {
-    while (i < n && is_delimiter(data[i])) {
-      ++i;
+  SplitState state;
+  std::size_t i = 0;
+  const auto step = [data, &state, &fields](std::size_t at, bool is_delimiter) {
+    if (!is_delimiter && !state.in_field) {
+      state = {true, at};
+    } else if (is_delimiter && state.in_field) {
+      end_field(data, at, state, fields);
     }
-    if (i == n) {
-      break;
+  };
+  if (delimiters.size() > few_delimiters) {
+    // One look-up per byte.
+    std::array<bool, 256> delimiter_table{};
+    for (const char d : delimiters) {
+      delimiter_table[static_cast<unsigned char>(d)] = true;
     }
-    const std::size_t start = i;
-    while (i < n && !is_delimiter(data[i])) {
-      ++i;
+    for (; i < n; ++i) {
+      step(i, delimiter_table[static_cast<unsigned char>(data[i])]);
     }
-    fields.push_back({data + start, i - start});
-    if (i < n) {
-      data[i++] = '\0';
+  } else {
+    // Eight bytes at a time: the delimiter bytes of a word are marked at
+    // once, and only the places where a field starts or ends are visited,
+    // in order. The last few bytes are compared one by one.
+    std::array<Word, few_delimiters> delimiter_words{};
+    for (std::size_t k = 0; k < delimiters.size(); ++k) {
+      delimiter_words[k] = every_byte(static_cast<unsigned char>(delimiters[k]));
     }
+    for (; i + 8 <= n; i += 8) {
+      const Word word = load_word_low_first(data + i);
+      Word delimiter = 0;
+      for (std::size_t k = 0; k < delimiters.size(); ++k) {
+        delimiter |= zero_bytes(word ^ delimiter_words[k]);
+      }
+      const Word in_field = ~delimiter & every_byte(0x80);
+      // For each byte, whether the byte before it is a delimiter (or no
+      // field is open before the first byte of the word).
+      const Word after_delimiter = (delimiter << 8) | (state.in_field ? 0 : 0x80);
+      const Word starts = in_field & after_delimiter;
+      Word events = starts | (delimiter & ~after_delimiter);
+      while (events != 0) {
+        const Word event = events & (~events + 1);
+        const std::size_t at = i + lowest_marked_byte(events);
+        if ((starts & event) != 0) {
+          state = {true, at};
+        } else {
+          end_field(data, at, state, fields);
+        }
+        events &= events - 1;
+      }
+      state.in_field = (in_field >> 63) != 0;
+    }
+    for (; i < n; ++i) {
+      bool is_delimiter = false;
+      for (const char d : delimiters) {
+        is_delimiter = is_delimiter || data[i] == d;
+      }
+      step(i, is_delimiter);
+    }
+  }
+  if (state.in_field) {
+    fields.push_back({data + state.start, n - state.start});
   }
 }
 
