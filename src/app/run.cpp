@@ -54,10 +54,14 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   std::string* const node_target = settings.work_binkdconf == 1 ? nullptr : &node_text;
   std::string* const route_target = settings.work_itrack == 1 ? &route_text : nullptr;
   ExtractionScratch scratch;
-  const EntrySink keep = [&](const FlaggedEntry& entry) {
-    add_output_lines(entry, settings.domainname, node_target, route_target, counters, scratch);
-  };
-  const ScanResult scan = scan_nodelist(nodelist, settings, flags, keep, counters, console);
+  const EntrySink sink{[&](std::size_t nodelist_bytes) {
+                         reserve_output_texts(nodelist_bytes, node_target, route_target);
+                       },
+                       [&](const FlaggedEntry& entry) {
+                         add_output_lines(entry, settings.domainname, node_target, route_target,
+                                          counters, scratch);
+                       }};
+  const ScanResult scan = scan_nodelist(nodelist, settings, flags, sink, counters, console);
   if (scan == ScanResult::cannot_open) {
     return exit_no_nodelist;
   }

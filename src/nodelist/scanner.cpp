@@ -89,30 +89,57 @@ FlagStarts prepare_flags(const FlagList& flags) {
   return starts;
 }
 
+// Eight places at a time: a place is a candidate when it holds a comma and
+// `candidates` marks the byte after it (given the eight bytes that follow
+// the eight places). Only the rare block with a candidate is looked at
+// place by place. The last block overlaps the one before it, so that no
+// place is left for a slower loop.
+template <typename Candidates>
+bool flag_in_blocks(std::string_view text, const FlagList& flags, Candidates candidates) {
+  const std::size_t n = text.size();
+  if (n < 9) {
+    return flag_in_block(text, 0, n, flags);
+  }
+  for (std::size_t at = 0;; at += 8) {
+    at = std::min(at, n - 9);
+    const Word commas = zero_bytes(load_word(text.data() + at) ^ every_byte(','));
+    if ((commas & candidates(load_word(text.data() + at + 1))) != 0 &&
+        flag_in_block(text, at, at + 8, flags)) {
+      return true;
+    }
+    if (at == n - 9) {
+      return false;
+    }
+  }
+}
+
 // A flag is found as a comma followed by the flag, the line's letters read
 // as lowercase (the flags are lowercase): the same as searching the
-// lowercased line for each pattern, without lowercasing a copy of it.
+// lowercased line for each pattern, without lowercasing a copy of it. The
+// byte after the comma must be a flag's first byte, a letter in either
+// case; the usual single first byte gets a loop of its own.
 bool carries_prepared_flag(std::string_view text, const FlagList& flags, const FlagStarts& starts) {
   if (starts.has_empty_flag) {
     return text.find(',') != std::string_view::npos;
   }
-  // Eight places at a time: a place is a candidate when it holds a comma and
-  // the byte after it is the first byte of a flag, a letter in either case.
-  // Only the rare block with a candidate is looked at place by place.
   const std::size_t kinds = starts.first_bytes.size();
-  std::size_t at = 0;
-  for (; at + 9 <= text.size(); at += 8) {
-    const Word commas = zero_bytes(load_word(text.data() + at) ^ every_byte(','));
-    const Word next = load_word(text.data() + at + 1);
-    Word candidates = 0;
-    for (std::size_t k = 0; k < kinds; ++k) {
-      candidates |= zero_bytes((next | starts.case_bits[k]) ^ starts.first_bytes[k]);
-    }
-    if ((commas & candidates) != 0 && flag_in_block(text, at, at + 8, flags)) {
-      return true;
-    }
+  if (kinds == 0) {
+    return false;
   }
-  return flag_in_block(text, at, text.size(), flags);
+  if (kinds == 1) {
+    const Word first = starts.first_bytes[0];
+    const Word case_bit = starts.case_bits[0];
+    return flag_in_blocks(text, flags, [first, case_bit](Word next) {
+      return zero_bytes((next | case_bit) ^ first);
+    });
+  }
+  return flag_in_blocks(text, flags, [&starts, kinds](Word next) {
+    Word marks = 0;
+    for (std::size_t k = 0; k < kinds; ++k) {
+      marks |= zero_bytes((next | starts.case_bits[k]) ^ starts.first_bytes[k]);
+    }
+    return marks;
+  });
 }
 
 }  // namespace
@@ -186,13 +213,16 @@ bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch&) 
 
 bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagList& flags,
                 std::vector<FlaggedEntry>& entries, RunCounters& counters) {
-  return scan_lines(
-      reader, default_zone, flags,
-      [&entries](const FlaggedEntry& entry) { entries.push_back(entry); }, counters);
+  const EntrySink sink{nullptr,
+                       [&entries](const FlaggedEntry& entry) { entries.push_back(entry); }};
+  return scan_lines(reader, default_zone, flags, sink, counters);
 }
 
 bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagList& flags,
-                const EntrySink& keep, RunCounters& counters) {
+                const EntrySink& sink, RunCounters& counters) {
+  if (sink.opened) {
+    sink.opened(text_file_size(reader));
+  }
   NodeAddress address;
   if (!default_zone.empty()) {
     address.zone = default_zone;
@@ -215,7 +245,7 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
       entry += address.node;
       entry += ' ';
       entry += line;
-      keep(entry);
+      sink.keep(entry);
       ++counters.flagged_entries;
     }
     ++counters.total_entries;
@@ -226,20 +256,20 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
 ScanResult scan_nodelist(const std::string& path, const Settings& settings,
                          const FlagList& flags, std::vector<FlaggedEntry>& entries,
                          RunCounters& counters, const Console& console) {
-  return scan_nodelist(
-      path, settings, flags, [&entries](const FlaggedEntry& entry) { entries.push_back(entry); },
-      counters, console);
+  const EntrySink sink{nullptr,
+                       [&entries](const FlaggedEntry& entry) { entries.push_back(entry); }};
+  return scan_nodelist(path, settings, flags, sink, counters, console);
 }
 
 ScanResult scan_nodelist(const std::string& path, const Settings& settings, const FlagList& flags,
-                         const EntrySink& keep, RunCounters& counters, const Console& console) {
+                         const EntrySink& sink, RunCounters& counters, const Console& console) {
   console.out("Bearbeite " + path + "\n");
   TextReader reader;
   if (!open_text_file(path, reader)) {
     console.err("FEHLER: Fehler beim Oeffnen von " + path + "\n");
     return ScanResult::cannot_open;
   }
-  const bool complete = scan_lines(reader, settings.default_zone, flags, keep, counters);
+  const bool complete = scan_lines(reader, settings.default_zone, flags, sink, counters);
   close_text_file(reader);
   if (!complete) {
     console.err("fehler beim Lesen\n");

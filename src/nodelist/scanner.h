@@ -51,19 +51,24 @@ void track_address(const std::string& line, NodeAddress& address, ScanScratch& s
 // Does the line carry one of the flags, as a field that begins with it?
 bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch& scratch);
 
-// Takes each flagged entry as soon as the scanner has made it, in nodelist
-// order. The entry is valid only during the call.
-using EntrySink = std::function<void(const FlaggedEntry& entry)>;
+// Where the flagged entries go as the scanner makes them: `keep` takes each
+// entry at once, in nodelist order (the entry is valid only during the
+// call). `opened`, when set, first learns the nodelist's size in bytes (0
+// when it cannot be told), so that room can be made for what is to come.
+struct EntrySink {
+  std::function<void(std::size_t nodelist_bytes)> opened;
+  std::function<void(const FlaggedEntry& entry)> keep;
+};
 
 // Scans every line `reader` delivers into `entries` and the counters.
 // Returns false when reading ended in a read error.
 bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagList& flags,
                 std::vector<FlaggedEntry>& entries, RunCounters& counters);
 
-// The same, handing each entry to `keep` instead of keeping it in a list,
+// The same, handing each entry to `sink` instead of keeping it in a list,
 // so that a large nodelist's entries need not all be held at once.
 bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagList& flags,
-                const EntrySink& keep, RunCounters& counters);
+                const EntrySink& sink, RunCounters& counters);
 
 // Prints "Bearbeite PATH", then opens and scans the nodelist at `path`.
 // Reports a nodelist that cannot be opened or a read error on the
@@ -72,6 +77,6 @@ ScanResult scan_nodelist(const std::string& path, const Settings& settings,
                          const FlagList& flags, std::vector<FlaggedEntry>& entries,
                          RunCounters& counters, const Console& console);
 
-// The same, handing each entry to `keep`.
+// The same, handing each entry to `sink`.
 ScanResult scan_nodelist(const std::string& path, const Settings& settings, const FlagList& flags,
-                         const EntrySink& keep, RunCounters& counters, const Console& console);
+                         const EntrySink& sink, RunCounters& counters, const Console& console);

@@ -19,11 +19,31 @@ struct Entry {
   // A host with white space in it is not taken: binkd would read the part
   // after the blank or tab as the node's password.
   void found(std::string_view host, TextSpan comment) const {
-    if (!host.empty() && std::none_of(host.begin(), host.end(), is_word_separator)) {
+    if (!host.empty() &&
+        std::none_of(host.begin(), host.end(), [](char c) { return is_word_separator(c); })) {
       emit(fields, host, comment.view());
     }
   }
 };
+
+// The second word of `text`, as first_two_words finds it, or an empty text.
+// A view into `text`, which stays as it is while the flag is handled.
+std::string_view second_word_of(std::string_view text) {
+  std::size_t i = 0;
+  for (int word = 0; word < 2; ++word) {
+    while (i < text.size() && is_word_separator(text[i])) {
+      ++i;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && !is_word_separator(text[i])) {
+      ++i;
+    }
+    if (word == 1) {
+      return text.substr(start, i - start);
+    }
+  }
+  return {};
+}
 
 // Lowercases the bytes from `from` up to `to`.
 void lower_range(char* from, char* to) {
@@ -75,9 +95,7 @@ void walk_flags(const Entry& e, OnFlag on_flag) {
       continue;
     }
     colons_to_spaces(f);
-    e.scratch.host.clear();
-    first_two_words(f.view(), e.scratch.flag_name, e.scratch.host);
-    on_flag(kind, std::string_view(e.scratch.host));
+    on_flag(kind, second_word_of(f.view()));
   }
 }
 

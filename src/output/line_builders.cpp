@@ -94,6 +94,20 @@ void build_output_texts(const std::vector<FlaggedEntry>& entries, const std::str
   }
 }
 
+void reserve_output_texts(std::size_t nodelist_bytes, std::string* node_text,
+                          std::string* route_text) {
+  // Node lines take about a fifth of a nodelist, route lines about a tenth;
+  // more room is cheap, as untouched room costs no memory. A very large
+  // file gets no more than a bounded start, the texts grow from there.
+  constexpr std::size_t most = std::size_t{64} << 20;
+  if (node_text != nullptr) {
+    node_text->reserve(node_text->size() + std::min(nodelist_bytes / 3, most));
+  }
+  if (route_text != nullptr) {
+    route_text->reserve(route_text->size() + std::min(nodelist_bytes / 6, most));
+  }
+}
+
 void add_output_lines(const FlaggedEntry& entry, const std::string& domainname,
                       std::string* node_text, std::string* route_text, RunCounters& counters,
                       ExtractionScratch& scratch) {

@@ -30,6 +30,12 @@ void build_route_lines(const std::vector<FlaggedEntry>& entries, LineList& lines
 void build_output_texts(const std::vector<FlaggedEntry>& entries, const std::string& domainname,
                         std::string* node_text, std::string* route_text, RunCounters& counters);
 
+// Makes room in the texts for the lines of a nodelist of `nodelist_bytes`
+// bytes, as much as such a nodelist usually gives, so that the texts need
+// not be copied as they grow. Room that is not used is never touched.
+void reserve_output_texts(std::size_t nodelist_bytes, std::string* node_text,
+                          std::string* route_text);
+
 // The same for one entry, as entries arrive from the scanner: appends the
 // entry's lines to the texts. `scratch` is working space kept from entry
 // to entry.

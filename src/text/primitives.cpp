@@ -150,10 +150,6 @@ TextSpan field_at(const std::vector<TextSpan>& fields, std::size_t index) {
   return index < fields.size() ? fields[index] : TextSpan{};
 }
 
-bool is_word_separator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 int first_two_words(std::string_view text, std::string& first, std::string& second) {
   std::string* receivers[] = {&first, &second};
   int found = 0;

@@ -94,4 +94,6 @@ std::string second_word(std::string_view text);
 void colons_to_spaces(TextSpan text);
 
 // True for the bytes that separate words.
-bool is_word_separator(char c);
+inline bool is_word_separator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}

@@ -96,6 +96,21 @@ void close_text_file(TextReader& reader) {
   }
 }
 
+std::size_t text_file_size(const TextReader& reader) {
+  if (reader.file == nullptr) {
+    return 0;
+  }
+  const long here = std::ftell(reader.file);
+  if (here < 0 || std::fseek(reader.file, 0, SEEK_END) != 0) {
+    return 0;
+  }
+  const long end = std::ftell(reader.file);
+  if (std::fseek(reader.file, here, SEEK_SET) != 0 || end < 0) {
+    return 0;
+  }
+  return static_cast<std::size_t>(end);
+}
+
 bool read_text_line(TextReader& reader, std::string& line) {
   line.clear();
   // Each call starts with clean end-of-file and error states of its own;
@@ -112,6 +127,18 @@ bool read_text_line(TextReader& reader, std::string& line) {
       line.append(reader.buffer.data() + reader.position, run);
       reader.position += run;
       continue;
+    }
+    // The usual line end, carriage return and line feed, when both are in
+    // the buffer: the line feed ends the line, as next_text_char gives it.
+    const std::size_t rest = reader.filled - reader.position;
+    const char* const next = reader.buffer.data() + reader.position;
+    const std::size_t line_end = rest >= 1 && next[0] == '\n'                                 ? 1
+                                 : rest >= 2 && next[0] == carriage_return && next[1] == '\n' ? 2
+                                                                                              : 0;
+    if (line_end > 0) {
+      line.push_back('\n');
+      reader.position += line_end;
+      break;
     }
     const int c = next_text_char(reader);
     if (c == read_failure) {
