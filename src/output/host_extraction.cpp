@@ -45,13 +45,6 @@ std::string_view second_word_of(std::string_view text) {
   return {};
 }
 
-// Lowercases the bytes from `from` up to `to`.
-void lower_range(char* from, char* to) {
-  for (char* p = from; p < to; ++p) {
-    *p = lower_ascii(*p);
-  }
-}
-
 // Walks fields 3 onwards for IBN and INA flags, calling `on_flag` with the
 // kind and the host of each. A handled flag field ends up lowercase with its
 // colons turned into blanks; every field passed is lowercase afterwards.
@@ -76,7 +69,7 @@ void walk_flags(const Entry& e, OnFlag on_flag) {
     const std::string_view rest(lowered_to, static_cast<std::size_t>(end - lowered_to));
     const std::size_t colon_at = rest.find(':');
     if (colon_at == std::string_view::npos) {
-      lower_range(lowered_to, end);
+      lower_in_place(lowered_to, end);
       return;
     }
     const char* const colon = lowered_to + colon_at;
@@ -84,7 +77,7 @@ void walk_flags(const Entry& e, OnFlag on_flag) {
       ++k;
     }
     const TextSpan f = fields[k++];
-    lower_range(lowered_to, f.data + f.size);
+    lower_in_place(lowered_to, f.data + f.size);
     lowered_to = f.data + f.size;
     FlagKind kind;
     if (contains(f.view(), "ibn:")) {

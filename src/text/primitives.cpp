@@ -32,11 +32,28 @@ bool is_skipped_line(std::string_view text) {
   return text.find(';') != std::string_view::npos || text.find('%') != std::string_view::npos;
 }
 
-bool lower_contains(TextSpan text, std::string_view needle) {
-  // Every byte is stored back, changed or not, so that the loop vectorises.
-  for (std::size_t i = 0; i < text.size; ++i) {
-    text.data[i] = lower_ascii(text.data[i]);
+void lower_in_place(char* from, char* to) {
+  const std::size_t n = static_cast<std::size_t>(to - from);
+  if (n < sizeof(Word)) {
+    for (char* p = from; p < to; ++p) {
+      *p = lower_ascii(*p);
+    }
+    return;
   }
+  // Eight bytes at a time; the last word overlaps the one before it, as
+  // lowercasing twice changes nothing.
+  for (std::size_t i = 0;; i += sizeof(Word)) {
+    i = std::min(i, n - sizeof(Word));
+    const Word word = lower_word(load_word(from + i));
+    std::memcpy(from + i, &word, sizeof word);
+    if (i == n - sizeof(Word)) {
+      return;
+    }
+  }
+}
+
+bool lower_contains(TextSpan text, std::string_view needle) {
+  lower_in_place(text.data, text.data + text.size);
   return contains(text.view(), needle);
 }
 
@@ -119,19 +136,18 @@ void split_fields(std::string& text, std::string_view delimiters, std::vector<Te
       // For each byte, whether the byte before it is a delimiter (or no
       // field is open before the first byte of the word).
       const Word after_delimiter = (delimiter << 8) | (state.in_field ? 0 : 0x80);
-      const Word starts = in_field & after_delimiter;
-      Word events = starts | (delimiter & ~after_delimiter);
+      // Starts and ends of fields take turns, so the state tells which
+      // the next one is.
+      Word events = (in_field & after_delimiter) | (delimiter & ~after_delimiter);
       while (events != 0) {
-        const Word event = events & (~events + 1);
         const std::size_t at = i + lowest_marked_byte(events);
-        if ((starts & event) != 0) {
-          state = {true, at};
-        } else {
+        if (state.in_field) {
           end_field(data, at, state, fields);
+        } else {
+          state = {true, at};
         }
         events &= events - 1;
       }
-      state.in_field = (in_field >> 63) != 0;
     }
     for (; i < n; ++i) {
       bool is_delimiter = false;

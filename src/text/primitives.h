@@ -60,6 +60,20 @@ constexpr bool has_byte_below(Word x, unsigned char limit) {
   return ((x - every_byte(limit)) & ~x & every_byte(0x80)) != 0;
 }
 
+// `x` with its bytes A to Z made a to z, all eight at once: a byte below
+// 0x80 whose low seven bits reach 'A' but not past 'Z' gets the bit 0x20.
+// The additions stay within each byte.
+constexpr Word lower_word(Word x) {
+  const Word low7 = x & every_byte(0x7F);
+  const Word from_a = low7 + every_byte(0x80 - 'A');
+  const Word past_z = low7 + every_byte(0x80 - 'Z' - 1);
+  const Word upper = from_a & ~past_z & ~x & every_byte(0x80);
+  return x | (upper >> 2);
+}
+
+// Lowercases A to Z of the bytes from `from` up to `to`, in place.
+void lower_in_place(char* from, char* to);
+
 // Does `needle` occur in `text`, byte for byte? An empty needle always
 // occurs. Nothing is lowercased.
 bool contains(std::string_view text, std::string_view needle);
