@@ -144,7 +144,7 @@ bool carries_prepared_flag(std::string_view text, const FlagList& flags, const F
 
 }  // namespace
 
-void track_address(const std::string& line, NodeAddress& address, ScanScratch&) {
+void track_address(const std::string& line, NodeAddress& address) {
   // Only the first two fields matter, as a split at commas and line feeds
   // gives them: leading delimiters are skipped and a run of delimiters
   // separates two fields. They are found in the line itself, without
@@ -207,7 +207,7 @@ void track_address(const std::string& line, NodeAddress& address, ScanScratch&) 
   }
 }
 
-bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch&) {
+bool carries_flag(const std::string& line, const FlagList& flags) {
   return carries_prepared_flag(line, flags, prepare_flags(flags));
 }
 
@@ -230,13 +230,12 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
   }
   const FlagStarts starts = prepare_flags(flags);
   std::string line;
-  ScanScratch scratch;
   FlaggedEntry entry;  // reused from entry to entry
   while (read_text_line(reader, line)) {
     if (is_skipped_line(line)) {
       continue;
     }
-    track_address(line, address, scratch);
+    track_address(line, address);
     if (carries_prepared_flag(line, flags, starts)) {
       entry = address.zone;
       entry += ':';

@@ -36,20 +36,12 @@ constexpr const char* unreachable_node = "65555";
 
 enum class ScanResult { complete, cannot_open, read_error };
 
-// Working space reused from line to line, so that scanning a large
-// nodelist does not allocate for every line.
-struct ScanScratch {
-  std::string copy;
-  std::vector<TextSpan> fields;
-  std::string pattern;
-};
-
 // Moves `address` on by one nodelist line (its structure keyword, or its
 // node number).
-void track_address(const std::string& line, NodeAddress& address, ScanScratch& scratch);
+void track_address(const std::string& line, NodeAddress& address);
 
 // Does the line carry one of the flags, as a field that begins with it?
-bool carries_flag(const std::string& line, const FlagList& flags, ScanScratch& scratch);
+bool carries_flag(const std::string& line, const FlagList& flags);
 
 // Where the flagged entries go as the scanner makes them: `keep` takes each
 // entry at once, in nodelist order (the entry is valid only during the

@@ -80,30 +80,6 @@ void build_route_lines(const std::vector<FlaggedEntry>& entries, LineList& lines
   }
 }
 
-void build_output_texts(const std::vector<FlaggedEntry>& entries, const std::string& domainname,
-                        std::string* node_text, std::string* route_text, RunCounters& counters) {
-  // Room for one finding per entry: a node line is no longer than its entry
-  // plus the domain and the words around the host, a route line twice the
-  // address. Room that is not used is never touched.
-  std::size_t node_room = 0;
-  std::size_t route_room = 0;
-  for (const FlaggedEntry& entry : entries) {
-    const std::size_t address = std::min(entry.find(' '), entry.size());
-    node_room += entry.size() + node_line_size({}, domainname, {}, {});
-    route_room += route_line_size(std::string_view(entry).substr(0, address));
-  }
-  if (node_text != nullptr) {
-    node_text->reserve(node_text->size() + node_room);
-  }
-  if (route_text != nullptr) {
-    route_text->reserve(route_text->size() + route_room);
-  }
-  ExtractionScratch scratch;
-  for (const FlaggedEntry& entry : entries) {
-    add_output_lines(entry, domainname, node_text, route_text, counters, scratch);
-  }
-}
-
 void reserve_output_texts(std::size_t nodelist_bytes, std::string* node_text,
                           std::string* route_text) {
   // Node lines take about a fifth of a nodelist, route lines about a tenth;

@@ -22,23 +22,17 @@ void build_node_lines(const std::vector<FlaggedEntry>& entries, const std::strin
 void build_route_lines(const std::vector<FlaggedEntry>& entries, LineList& lines,
                        RunCounters& counters);
 
-// The node lines and the route lines run together into the text of each
-// file: the same text as the lines of build_node_lines and
-// build_route_lines one after another, with the same counts, built in one
-// pass over the entries and without a string per line. A text that is
-// null is not built (and its lines not counted).
-void build_output_texts(const std::vector<FlaggedEntry>& entries, const std::string& domainname,
-                        std::string* node_text, std::string* route_text, RunCounters& counters);
-
 // Makes room in the texts for the lines of a nodelist of `nodelist_bytes`
 // bytes, as much as such a nodelist usually gives, so that the texts need
 // not be copied as they grow. Room that is not used is never touched.
 void reserve_output_texts(std::size_t nodelist_bytes, std::string* node_text,
                           std::string* route_text);
 
-// The same for one entry, as entries arrive from the scanner: appends the
-// entry's lines to the texts. `scratch` is working space kept from entry
-// to entry.
+// The node line and the route line of each finding of one entry, as
+// entries arrive from the scanner, appended to the texts of the two files:
+// the same lines and counts as build_node_lines and build_route_lines give,
+// without a string per line. A text that is null is not built (and its
+// lines not counted). `scratch` is working space kept from entry to entry.
 void add_output_lines(const FlaggedEntry& entry, const std::string& domainname,
                       std::string* node_text, std::string* route_text, RunCounters& counters,
                       ExtractionScratch& scratch);

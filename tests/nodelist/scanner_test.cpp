@@ -58,11 +58,10 @@ TEST(TrackAddress, StructureKeywordsAndNodeNumbers) {
       {"\n", "2", "999", "5"},
       {",,,\n", "2", "999", "5"},
   };
-  ScanScratch scratch;
   for (const auto& c : cases) {
     NodeAddress address{"2", "999", "5"};
     const std::string line = c.line;
-    track_address(line, address, scratch);
+    track_address(line, address);
     EXPECT_EQ(address.zone, c.zone) << c.line;
     EXPECT_EQ(address.net, c.net) << c.line;
     EXPECT_EQ(address.node, c.node) << c.line;
@@ -73,8 +72,7 @@ TEST(TrackAddress, StructureKeywordsAndNodeNumbers) {
 TEST(TrackAddress, LongNumbersAreKeptWhole) {
   const std::string number(200, '7');
   NodeAddress address;
-  ScanScratch scratch;
-  track_address("Zone," + number + ",Big\n", address, scratch);
+  track_address("Zone," + number + ",Big\n", address);
   EXPECT_EQ(address.zone, number);
   EXPECT_EQ(address.net, number);
 }
@@ -98,17 +96,15 @@ TEST(CarriesFlag, AFieldThatBeginsWithAWantedFlagInAnyLetterCase) {
       {",1,Sys,Town,Op,-Unpublished-,300,CM,IB N\n", false},
       {",1,Sys,Town,Op,-Unpublished-,300,CM\n", false},
   };
-  ScanScratch scratch;
   for (const auto& c : cases) {
     const std::string line = c.line;
-    EXPECT_EQ(carries_flag(line, ibn_ina, scratch), c.flagged) << c.line;
+    EXPECT_EQ(carries_flag(line, ibn_ina), c.flagged) << c.line;
     EXPECT_EQ(line, c.line);
   }
 }
 
 TEST(CarriesFlag, AnEmptyFlagListFlagsNothing) {
-  ScanScratch scratch;
-  EXPECT_FALSE(carries_flag(",1,Sys,Town,Op,-Unpublished-,300,CM,IBN\n", {}, scratch));
+  EXPECT_FALSE(carries_flag(",1,Sys,Town,Op,-Unpublished-,300,CM,IBN\n", {}));
 }
 
 // --- Whole nodelists --------------------------------------------------------

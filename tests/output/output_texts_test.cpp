@@ -1,5 +1,5 @@
-// The output texts that the program writes: built in one pass for both
-// files, they must be exactly the node lines and the route lines of the two
+// The output texts that the program writes: built entry by entry for both
+// files as the scanner hands the entries over, they must be exactly the node lines and the route lines of the two
 // list builders run together, with the same counts, whatever mix of entries
 // comes in, and whichever of the two texts is asked for.
 #include <gtest/gtest.h>
@@ -45,6 +45,15 @@ std::string joined(const LineList& lines) {
     text += line;
   }
   return text;
+}
+
+// The entries handed over one by one, as a scan does.
+void build_output_texts(const std::vector<FlaggedEntry>& entries, const std::string& domainname,
+                        std::string* node_text, std::string* route_text, RunCounters& counters) {
+  ExtractionScratch scratch;
+  for (const FlaggedEntry& entry : entries) {
+    add_output_lines(entry, domainname, node_text, route_text, counters, scratch);
+  }
 }
 
 TEST(OutputTexts, BothTextsAreTheListsRunTogether) {
