@@ -36,8 +36,8 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
     return exit_usage;
   }
 
-  const std::string nodelist = locate_nodelist(settings.nodelist, env.current_year,
-                                               env.list_directory);
+  const std::string nodelist =
+      locate_nodelist(settings.nodelist, env.current_year, env.list_directory);
   if (nodelist.empty()) {
     console.out("Fehler, keine Nodeliste gefunden!");
     return exit_no_nodelist;

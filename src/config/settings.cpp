@@ -39,8 +39,9 @@ void extract_flags(Settings& s, FlagList& flags) {
     }
   }
   const std::size_t end_of_first =
-      fields.empty() ? 0 : static_cast<std::size_t>(fields[0].data - s.nodescan.data()) +
-                               fields[0].size;
+      fields.empty()
+          ? 0
+          : static_cast<std::size_t>(fields[0].data - s.nodescan.data()) + fields[0].size;
   s.nodescan.resize(end_of_first);
 }
 

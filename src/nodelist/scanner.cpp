@@ -252,9 +252,9 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
   return !ended_in_read_error(reader);
 }
 
-ScanResult scan_nodelist(const std::string& path, const Settings& settings,
-                         const FlagList& flags, std::vector<FlaggedEntry>& entries,
-                         RunCounters& counters, const Console& console) {
+ScanResult scan_nodelist(const std::string& path, const Settings& settings, const FlagList& flags,
+                         std::vector<FlaggedEntry>& entries, RunCounters& counters,
+                         const Console& console) {
   const EntrySink sink{nullptr,
                        [&entries](const FlaggedEntry& entry) { entries.push_back(entry); }};
   return scan_nodelist(path, settings, flags, sink, counters, console);

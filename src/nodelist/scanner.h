@@ -65,9 +65,9 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
 // Prints "Bearbeite PATH", then opens and scans the nodelist at `path`.
 // Reports a nodelist that cannot be opened or a read error on the
 // console's standard error.
-ScanResult scan_nodelist(const std::string& path, const Settings& settings,
-                         const FlagList& flags, std::vector<FlaggedEntry>& entries,
-                         RunCounters& counters, const Console& console);
+ScanResult scan_nodelist(const std::string& path, const Settings& settings, const FlagList& flags,
+                         std::vector<FlaggedEntry>& entries, RunCounters& counters,
+                         const Console& console);
 
 // The same, handing each entry to `sink`.
 ScanResult scan_nodelist(const std::string& path, const Settings& settings, const FlagList& flags,

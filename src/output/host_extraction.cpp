@@ -92,7 +92,9 @@ void walk_flags(const Entry& e, OnFlag on_flag) {
   }
 }
 
-bool has_dot(std::string_view host) { return host.find('.') != std::string_view::npos; }
+bool has_dot(std::string_view host) {
+  return host.find('.') != std::string_view::npos;
+}
 
 // A Zone entry: flags whose host has a dot, with the sysop as comment.
 void zone_step(const Entry& e) {

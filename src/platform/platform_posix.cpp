@@ -197,7 +197,9 @@ bool list_directory(const std::string& directory, std::vector<DirEntry>& entries
   return true;
 }
 
-int current_local_year() { return local_year_of(std::time(nullptr)); }
+int current_local_year() {
+  return local_year_of(std::time(nullptr));
+}
 
 std::FILE* open_for_reading(const std::string& path) {
   if (path.empty()) {
@@ -243,7 +245,9 @@ bool replace_file(const std::string& path, const std::string& content) {
   return ok;
 }
 
-void write_stdout(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void write_stdout(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 void write_stderr(std::string_view text) {
   std::fflush(stdout);

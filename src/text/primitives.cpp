@@ -25,7 +25,9 @@ bool contains(std::string_view text, std::string_view needle) {
   return false;
 }
 
-TextSpan span_of(std::string& text) { return {text.data(), text.size()}; }
+TextSpan span_of(std::string& text) {
+  return {text.data(), text.size()};
+}
 
 bool is_skipped_line(std::string_view text) {
   // Two single-byte searches run far faster than one search for either byte.
@@ -193,4 +195,6 @@ std::string second_word(std::string_view text) {
   return second;
 }
 
-void colons_to_spaces(TextSpan text) { std::replace(text.data, text.data + text.size, ':', ' '); }
+void colons_to_spaces(TextSpan text) {
+  std::replace(text.data, text.data + text.size, ':', ' ');
+}

@@ -41,4 +41,6 @@ bool read_text_line(TextReader& reader, std::string& line);
 
 // After read_text_line returned false: did reading end because of a read
 // error rather than at the end of the file?
-inline bool ended_in_read_error(const TextReader& reader) { return reader.error; }
+inline bool ended_in_read_error(const TextReader& reader) {
+  return reader.error;
+}

@@ -1,7 +1,7 @@
 // The output texts that the program writes: built entry by entry for both
-// files as the scanner hands the entries over, they must be exactly the node lines and the route lines of the two
-// list builders run together, with the same counts, whatever mix of entries
-// comes in, and whichever of the two texts is asked for.
+// files as the scanner hands the entries over, they must be exactly the node lines and the route
+// lines of the two list builders run together, with the same counts, whatever mix of entries comes
+// in, and whichever of the two texts is asked for.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -3,7 +3,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
-inline void prepare_test_process() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX); }
+inline void prepare_test_process() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+}
 #else
 inline void prepare_test_process() {}
 #endif
