@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make python3 libgtest-dev   # native build and tests
   clang libclang-rt-14-dev              # sanitizers and fuzzing
+  clang-format                          # the committed code style, checked by a test
   binkd                                 # the mailer that reads the node-line file (tests/binkd)
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest   # Nodemill.exe and its tests
   wine wine32:i386                      # running them (wine32 needs the i386 architecture)
