@@ -9,8 +9,19 @@ enum class FlagKind { ibn, ina };
 // Entry fields by their number: field 1 is the keyword of a structure
 // entry (or the node number of an ordinary one), then system name,
 // location, sysop and phone follow, one place later for structure entries.
+//
+// Only fields 0 to 5, the last that a step reads by number, are split off;
+// the flags after them are found in the rest of the entry as the walk comes
+// to them, which gives the same fields a split of the whole entry gives.
+constexpr std::size_t fields_split = 6;
+
+bool is_entry_delimiter(char c) {
+  return c == ',' || c == ' ' || c == '\n';
+}
+
 struct Entry {
   const std::vector<TextSpan>& fields;
+  char* end;  // the end of the entry's text
   const EmitFunction& emit;
   ExtractionScratch& scratch;
 
@@ -23,6 +34,28 @@ struct Entry {
         std::none_of(host.begin(), host.end(), [](char c) { return is_word_separator(c); })) {
       emit(fields, host, comment.view());
     }
+  }
+
+  // The field that holds the byte at `at`, which is no delimiter and lies
+  // after the start of field 3: one of those split off, or else one in the
+  // rest of the entry, which reaches from the byte after the last field
+  // split off (its mark) up to the nearest delimiters around `at`.
+  TextSpan field_holding(char* at) const {
+    for (std::size_t k = 3; k < fields.size(); ++k) {
+      if (at < fields[k].data + fields[k].size) {
+        return fields[k];
+      }
+    }
+    char* const rest = fields.back().data + fields.back().size + 1;
+    char* start = at;
+    while (start > rest && !is_entry_delimiter(start[-1])) {
+      --start;
+    }
+    char* stop = at;
+    while (stop < end && !is_entry_delimiter(*stop)) {
+      ++stop;
+    }
+    return {start, static_cast<std::size_t>(stop - start)};
   }
 };
 
@@ -49,22 +82,19 @@ std::string_view second_word_of(std::string_view text) {
 // kind and the host of each. A handled flag field ends up lowercase with its
 // colons turned into blanks; every field passed is lowercase afterwards.
 //
-// Fields 3 onwards lie in one stretch of the entry, apart only by
-// delimiters, which lowercasing leaves as they are. A field without a colon
-// holds neither flag, so the stretch is lowercased in a few long pieces,
-// each up to the end of the next field with a colon, which is then tested.
-// A field is thus lowercased before its test, and a field after a flag
-// still has its letter case when that flag is handled, just as when each
+// Fields 3 onwards lie in one stretch of the entry up to its end, apart
+// only by delimiters (or their marks), which lowercasing leaves as they are. A field without a
+// colon holds neither flag, so the stretch is lowercased in a few long pieces, each up to the end
+// of the next field with a colon, which is then tested. A field is thus lowercased before its test,
+// and a field after a flag still has its letter case when that flag is handled, just as when each
 // field is lowercased in turn.
 template <typename OnFlag>
 void walk_flags(const Entry& e, OnFlag on_flag) {
-  const std::vector<TextSpan>& fields = e.fields;
-  if (fields.size() <= 3) {
+  if (e.fields.size() <= 3) {
     return;
   }
-  char* lowered_to = fields[3].data;
-  char* const end = fields.back().data + fields.back().size;
-  std::size_t k = 3;
+  char* lowered_to = e.fields[3].data;
+  char* const end = e.end;
   while (true) {
     const std::string_view rest(lowered_to, static_cast<std::size_t>(end - lowered_to));
     const std::size_t colon_at = rest.find(':');
@@ -72,11 +102,7 @@ void walk_flags(const Entry& e, OnFlag on_flag) {
       lower_in_place(lowered_to, end);
       return;
     }
-    const char* const colon = lowered_to + colon_at;
-    while (fields[k].data + fields[k].size <= colon) {
-      ++k;
-    }
-    const TextSpan f = fields[k++];
+    const TextSpan f = e.field_holding(lowered_to + colon_at);
     lower_in_place(lowered_to, f.data + f.size);
     lowered_to = f.data + f.size;
     FlagKind kind;
@@ -149,8 +175,8 @@ void private_step(const Entry& e) {
 void extract_hosts(const std::string& entry, const EmitFunction& emit, ExtractionScratch& scratch) {
   scratch.entry = entry;
   // A line feed is a delimiter too: it belongs to no field.
-  split_fields(scratch.entry, ", \n", scratch.fields);
-  const Entry e{scratch.fields, emit, scratch};
+  split_fields(scratch.entry, ", \n", scratch.fields, fields_split);
+  const Entry e{scratch.fields, scratch.entry.data() + scratch.entry.size(), emit, scratch};
   const TextSpan keyword = e.field(1);
   // The first test lowercases the keyword; the others only search it.
   const auto names = [&keyword](std::string_view word) { return contains(keyword.view(), word); };

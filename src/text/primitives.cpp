@@ -98,18 +98,25 @@ void end_field(char* data, std::size_t at, SplitState& state, std::vector<TextSp
 
 }  // namespace
 
-void split_fields(std::string& text, std::string_view delimiters, std::vector<TextSpan>& fields) {
+void split_fields(std::string& text, std::string_view delimiters, std::vector<TextSpan>& fields,
+                  std::size_t most) {
   fields.clear();
+  if (most == 0) {
+    return;
+  }
   char* const data = text.data();
   const std::size_t n = text.size();
   SplitState state;
   std::size_t i = 0;
-  const auto step = [data, &state, &fields](std::size_t at, bool is_delimiter) {
+  // Each returns false once the last field wanted is made.
+  const auto step = [data, &state, &fields, most](std::size_t at, bool is_delimiter) {
     if (!is_delimiter && !state.in_field) {
       state = {true, at};
     } else if (is_delimiter && state.in_field) {
       end_field(data, at, state, fields);
+      return fields.size() < most;
     }
+    return true;
   };
   if (delimiters.size() > few_delimiters) {
     // One look-up per byte.
@@ -118,7 +125,9 @@ void split_fields(std::string& text, std::string_view delimiters, std::vector<Te
       delimiter_table[static_cast<unsigned char>(d)] = true;
     }
     for (; i < n; ++i) {
-      step(i, delimiter_table[static_cast<unsigned char>(data[i])]);
+      if (!step(i, delimiter_table[static_cast<unsigned char>(data[i])])) {
+        return;
+      }
     }
   } else {
     // Eight bytes at a time: the delimiter bytes of a word are marked at
@@ -145,6 +154,9 @@ void split_fields(std::string& text, std::string_view delimiters, std::vector<Te
         const std::size_t at = i + lowest_marked_byte(events);
         if (state.in_field) {
           end_field(data, at, state, fields);
+          if (fields.size() == most) {
+            return;
+          }
         } else {
           state = {true, at};
         }
@@ -156,7 +168,9 @@ void split_fields(std::string& text, std::string_view delimiters, std::vector<Te
       for (const char d : delimiters) {
         is_delimiter = is_delimiter || data[i] == d;
       }
-      step(i, is_delimiter);
+      if (!step(i, is_delimiter)) {
+        return;
+      }
     }
   }
   if (state.in_field) {

@@ -89,8 +89,11 @@ bool lower_contains(std::string& text, std::string_view needle);
 // Splits `text` into fields separated by runs of any of the `delimiters`.
 // Leading delimiters are skipped and a field is never empty. As a mark of
 // the split, the first delimiter after each field is overwritten by a NUL
-// byte in `text`. `fields` receives views into `text`.
-void split_fields(std::string& text, std::string_view delimiters, std::vector<TextSpan>& fields);
+// byte in `text`. `fields` receives views into `text`. With `most` given,
+// the split stops once it has made that many fields: the text after the
+// last of them is left as it is.
+void split_fields(std::string& text, std::string_view delimiters, std::vector<TextSpan>& fields,
+                  std::size_t most = SIZE_MAX);
 
 // The field numbered `index`, or an empty span when the list is shorter.
 TextSpan field_at(const std::vector<TextSpan>& fields, std::size_t index);

@@ -48,13 +48,15 @@ int next_text_char(TextReader& reader) {
   return c;
 }
 
+// A NUL byte is delivered unchanged too, but it ends the line's text, so
+// it is taken on its own to note where.
 bool is_ordinary(char c) {
-  return c != '\n' && c != carriage_return && c != eof_marker;
+  return c != '\n' && c != carriage_return && c != eof_marker && c != '\0';
 }
 
 // The number of bytes at the reading position, at most `limit`, that are
-// already in the buffer and that text mode delivers unchanged: every byte
-// but line feed, carriage return and 0x1A. All three are below 0x1B, so
+// already in the buffer and that need no rule of their own: every byte but
+// line feed, carriage return, 0x1A and NUL. All four are below 0x1B, so
 // eight bytes at a time are passed over while none of them is.
 std::size_t ordinary_run(const TextReader& reader, std::size_t limit) {
   const std::size_t available = std::min(limit, reader.filled - reader.position);
@@ -118,6 +120,7 @@ bool read_text_line(TextReader& reader, std::string& line) {
   const bool had_error = reader.error;
   reader.eof = false;
   bool failed = false;
+  std::size_t first_nul = std::string::npos;
   while (line.size() < max_line_piece) {
     // The bytes up to the next one that needs a rule of its own are taken
     // from the buffer as a whole; that byte, and a buffer to be refilled,
@@ -149,6 +152,9 @@ bool read_text_line(TextReader& reader, std::string& line) {
       reader.eof = true;
       break;
     }
+    if (c == '\0' && first_nul == std::string::npos) {
+      first_nul = line.size();
+    }
     line.push_back(static_cast<char>(c));
     if (c == '\n') {
       break;
@@ -162,9 +168,8 @@ bool read_text_line(TextReader& reader, std::string& line) {
   const bool read_any = !line.empty();
   // A text ends at its first NUL byte: what follows it in the same piece is
   // not part of the line, so no NUL ever reaches a field or an output file.
-  const std::size_t nul = line.find('\0');
-  if (nul != std::string::npos) {
-    line.resize(nul);
+  if (first_nul != std::string::npos) {
+    line.resize(first_nul);
   }
   return read_any;
 }

@@ -1,9 +1,11 @@
 // split_fields looks at eight bytes at a time for a few delimiters and byte
 // by byte for more: both must give, for texts of every length, fields and
 // delimiter marks exactly as a plain reading byte by byte does, wherever
-// the fields and runs of delimiters fall against the eight-byte steps.
+// the fields and runs of delimiters fall against the eight-byte steps, and
+// wherever a split limited to a number of fields stops.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -19,14 +21,14 @@ struct Split {
 };
 
 // The rule read literally: skip delimiters, take the field up to the next
-// delimiter, mark that delimiter with a NUL byte.
-Split plain_split(std::string text, std::string_view delimiters) {
+// delimiter, mark that delimiter with a NUL byte; stop after `most` fields.
+Split plain_split(std::string text, std::string_view delimiters, std::size_t most = SIZE_MAX) {
   Split result;
   const auto is_delimiter = [delimiters](char c) {
     return delimiters.find(c) != std::string_view::npos;
   };
   std::size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && result.fields.size() < most) {
     while (i < text.size() && is_delimiter(text[i])) {
       ++i;
     }
@@ -46,9 +48,9 @@ Split plain_split(std::string text, std::string_view delimiters) {
   return result;
 }
 
-Split program_split(std::string text, std::string_view delimiters) {
+Split program_split(std::string text, std::string_view delimiters, std::size_t most = SIZE_MAX) {
   std::vector<TextSpan> fields;
-  split_fields(text, delimiters, fields);
+  split_fields(text, delimiters, fields, most);
   Split result;
   for (const TextSpan& f : fields) {
     result.fields.emplace_back(static_cast<std::size_t>(f.data - text.data()), f.size);
@@ -71,10 +73,14 @@ TEST(SplitFieldsWords, EveryLengthAndPlacementAsByteByByte) {
         for (std::size_t k = 0; k < length; ++k) {
           text += alphabet[random() % alphabet.size()];
         }
-        const Split expected = plain_split(text, delimiters);
-        const Split actual = program_split(text, delimiters);
-        ASSERT_EQ(actual.fields, expected.fields) << "length " << length << " set " << delimiters;
-        ASSERT_EQ(actual.marked, expected.marked) << "length " << length << " set " << delimiters;
+        for (const std::size_t most : {SIZE_MAX, std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+          const Split expected = plain_split(text, delimiters, most);
+          const Split actual = program_split(text, delimiters, most);
+          ASSERT_EQ(actual.fields, expected.fields)
+              << "length " << length << " set " << delimiters << " most " << most;
+          ASSERT_EQ(actual.marked, expected.marked)
+              << "length " << length << " set " << delimiters << " most " << most;
+        }
       }
     }
   }
