@@ -80,31 +80,44 @@ std::string_view second_word_of(std::string_view text) {
 
 // Walks fields 3 onwards for IBN and INA flags, calling `on_flag` with the
 // kind and the host of each. A handled flag field ends up lowercase with its
-// colons turned into blanks; every field passed is lowercase afterwards.
+// colons turned into blanks.
 //
 // Fields 3 onwards lie in one stretch of the entry up to its end, apart
-// only by delimiters (or their marks), which lowercasing leaves as they are. A field without a
-// colon holds neither flag, so the stretch is lowercased in a few long pieces, each up to the end
-// of the next field with a colon, which is then tested. A field is thus lowercased before its test,
-// and a field after a flag still has its letter case when that flag is handled, just as when each
-// field is lowercased in turn.
+// only by delimiters (or their marks), which lowercasing leaves as they are.
+// Only a field with a colon can hold a flag, so the walk goes from colon to
+// colon, lowercasing each such field before its test. Fields 3 to 5, which
+// the steps also read by number, are lowercased as the walk passes them, in
+// long pieces: one after a flag still has its letter case when that flag is
+// handled, just as when each field is lowercased in turn. The other fields
+// without a colon are never read, so they are left as they are.
 template <typename OnFlag>
 void walk_flags(const Entry& e, OnFlag on_flag) {
   if (e.fields.size() <= 3) {
     return;
   }
-  char* lowered_to = e.fields[3].data;
-  char* const end = e.end;
+  char* const numbered_end = e.fields.back().data + e.fields.back().size;
+  char* lowered_to = e.fields[3].data;  // fields 3 to 5 are lowercase up to here
+  const auto lower_numbered_to = [&lowered_to](char* to) {
+    if (to > lowered_to) {
+      lower_in_place(lowered_to, to);
+      lowered_to = to;
+    }
+  };
+  char* searched_to = lowered_to;
   while (true) {
-    const std::string_view rest(lowered_to, static_cast<std::size_t>(end - lowered_to));
+    const std::string_view rest(searched_to, static_cast<std::size_t>(e.end - searched_to));
     const std::size_t colon_at = rest.find(':');
     if (colon_at == std::string_view::npos) {
-      lower_in_place(lowered_to, end);
+      lower_numbered_to(numbered_end);
       return;
     }
-    const TextSpan f = e.field_holding(lowered_to + colon_at);
-    lower_in_place(lowered_to, f.data + f.size);
-    lowered_to = f.data + f.size;
+    const TextSpan f = e.field_holding(searched_to + colon_at);
+    char* const f_end = f.data + f.size;
+    lower_numbered_to(std::min(f_end, numbered_end));
+    if (f.data >= numbered_end) {
+      lower_in_place(f.data, f_end);
+    }
+    searched_to = f_end;
     FlagKind kind;
     if (contains(f.view(), "ibn:")) {
       kind = FlagKind::ibn;
