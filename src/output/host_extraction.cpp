@@ -191,6 +191,14 @@ void extract_hosts(const std::string& entry, const EmitFunction& emit, Extractio
   split_fields(scratch.entry, ", \n", scratch.fields, fields_split);
   const Entry e{scratch.fields, scratch.entry.data() + scratch.entry.size(), emit, scratch};
   const TextSpan keyword = e.field(1);
+  // An ordinary entry's node number, without a letter, holds none of the
+  // keywords, and lowercasing it changes nothing.
+  const std::string_view keyword_text = keyword.view();
+  if (std::none_of(keyword_text.begin(), keyword_text.end(),
+                   [](char c) { return lower_ascii(c) >= 'a' && lower_ascii(c) <= 'z'; })) {
+    ordinary_step(e);
+    return;
+  }
   // The first test lowercases the keyword; the others only search it.
   const auto names = [&keyword](std::string_view word) { return contains(keyword.view(), word); };
   if (lower_contains(keyword, "down") || names("hold")) {
