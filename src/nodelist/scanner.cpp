@@ -237,13 +237,8 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
     }
     track_address(line, address);
     if (carries_prepared_flag(line, flags, starts)) {
-      entry = address.zone;
-      entry += ':';
-      entry += address.net;
-      entry += '/';
-      entry += address.node;
-      entry += ' ';
-      entry += line;
+      entry.clear();
+      append_pieces(entry, {address.zone, ":", address.net, "/", address.node, " ", line});
       sink.keep(entry);
       ++counters.flagged_entries;
     }

@@ -1,38 +1,18 @@
 #include "output/line_builders.h"
 
 #include <algorithm>
-#include <cstring>
-#include <initializer_list>
 
 #include "output/host_extraction.h"
 
 namespace {
 
-// Appends the pieces to `out` as one line: the room is made once and each
-// piece copied into it, instead of growing the text piece by piece.
-void append_line(std::string& out, std::initializer_list<std::string_view> pieces) {
-  std::size_t size = 0;
-  for (const std::string_view piece : pieces) {
-    size += piece.size();
-  }
-  const std::size_t old_size = out.size();
-  out.resize(old_size + size);
-  char* to = out.data() + old_size;
-  for (const std::string_view piece : pieces) {
-    if (!piece.empty()) {
-      std::memcpy(to, piece.data(), piece.size());
-      to += piece.size();
-    }
-  }
-}
-
 void append_node_line(std::string_view address, const std::string& domainname,
                       std::string_view host, std::string_view comment, std::string& out) {
-  append_line(out, {"node ", address, domainname, " ", host, " - # ", comment, "\n"});
+  append_pieces(out, {"node ", address, domainname, " ", host, " - # ", comment, "\n"});
 }
 
 void append_route_line(std::string_view address, std::string& out) {
-  append_line(out, {address, ".0 ", address, ".* \n"});
+  append_pieces(out, {address, ".0 ", address, ".* \n"});
 }
 
 std::size_t node_line_size(std::string_view address, const std::string& domainname,

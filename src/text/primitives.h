@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,24 @@ std::string second_word(std::string_view text);
 
 // Replaces every colon of `text` by a blank, in place.
 void colons_to_spaces(TextSpan text);
+
+// Appends the pieces to `out` one after another: the room is made once and
+// each piece copied into it, instead of growing the text piece by piece.
+inline void append_pieces(std::string& out, std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (const std::string_view piece : pieces) {
+    size += piece.size();
+  }
+  const std::size_t old_size = out.size();
+  out.resize(old_size + size);
+  char* to = out.data() + old_size;
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty()) {
+      std::memcpy(to, piece.data(), piece.size());
+      to += piece.size();
+    }
+  }
+}
 
 // True for the bytes that separate words.
 inline bool is_word_separator(char c) {
