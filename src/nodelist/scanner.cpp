@@ -144,7 +144,7 @@ bool carries_prepared_flag(std::string_view text, const FlagList& flags, const F
 
 }  // namespace
 
-void track_address(const std::string& line, NodeAddress& address) {
+void track_address(std::string_view line, NodeAddress& address) {
   // Only the first two fields matter, as a split at commas and line feeds
   // gives them: leading delimiters are skipped and a run of delimiters
   // separates two fields. They are found in the line itself, without
@@ -229,9 +229,10 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
     address.net = default_zone;
   }
   const FlagStarts starts = prepare_flags(flags);
-  std::string line;
+  std::string_view line;
+  std::string line_storage;
   FlaggedEntry entry;  // reused from entry to entry
-  while (read_text_line(reader, line)) {
+  while (read_text_line(reader, line, line_storage)) {
     if (is_skipped_line(line)) {
       continue;
     }

@@ -38,7 +38,7 @@ enum class ScanResult { complete, cannot_open, read_error };
 
 // Moves `address` on by one nodelist line (its structure keyword, or its
 // node number).
-void track_address(const std::string& line, NodeAddress& address);
+void track_address(std::string_view line, NodeAddress& address);
 
 // Does the line carry one of the flags, as a field that begins with it?
 bool carries_flag(const std::string& line, const FlagList& flags);

@@ -173,3 +173,30 @@ bool read_text_line(TextReader& reader, std::string& line) {
   }
   return read_any;
 }
+
+bool read_text_line(TextReader& reader, std::string_view& line, std::string& storage) {
+  // A line of ordinary bytes that ends in the buffer with a line feed, or
+  // with a carriage return and a line feed, or that fills a whole piece, is
+  // delivered where it lies: the carriage return is dropped by putting the
+  // line feed in its place. Any other line is read byte by byte.
+  const std::size_t run = ordinary_run(reader, max_line_piece);
+  char* const start = reader.buffer.data() + reader.position;
+  const std::size_t rest = reader.filled - reader.position - run;
+  std::size_t used = 0;
+  if (run == max_line_piece) {
+    used = run;
+  } else if (rest >= 1 && start[run] == '\n') {
+    used = run + 1;
+  } else if (rest >= 2 && start[run] == carriage_return && start[run + 1] == '\n') {
+    start[run] = '\n';
+    used = run + 2;
+  } else {
+    const bool read_any = read_text_line(reader, storage);
+    line = storage;
+    return read_any;
+  }
+  reader.eof = false;
+  reader.position += used;
+  line = std::string_view(start, run == max_line_piece ? run : run + 1);
+  return true;
+}

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The longest piece of a line that one read delivers.
@@ -38,6 +39,11 @@ std::size_t text_file_size(const TextReader& reader);
 // or when a read error occurred during the call, however many characters
 // had been read.
 bool read_text_line(TextReader& reader, std::string& line);
+
+// The same, delivering the line as a view that is valid until the next
+// read: into the reader's own buffer where the line lies there whole, as
+// most lines do, else into `storage`, which then holds the line.
+bool read_text_line(TextReader& reader, std::string_view& line, std::string& storage);
 
 // After read_text_line returned false: did reading end because of a read
 // error rather than at the end of the file?

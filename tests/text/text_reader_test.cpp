@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/text_input.h"
@@ -16,9 +18,12 @@ struct ReadAll {
   bool read_error = false;
 };
 
+// The two ways to read a line: into a text, or as a view.
+enum class LineKind { text, view };
+
 // Feeds `bytes` through the reader, the way the program's loops do: until
 // read_text_line delivers nothing.
-ReadAll read_all(const std::string& bytes) {
+ReadAll read_all(const std::string& bytes, LineKind kind = LineKind::text) {
   TextReader reader = reader_over(bytes);
   ReadAll result;
   if (reader.file == nullptr) {
@@ -26,8 +31,10 @@ ReadAll read_all(const std::string& bytes) {
     return result;
   }
   std::string line;
-  while (read_text_line(reader, line)) {
-    result.lines.push_back(line);
+  std::string_view view;
+  while (kind == LineKind::text ? read_text_line(reader, line)
+                                : read_text_line(reader, view, line)) {
+    result.lines.emplace_back(kind == LineKind::text ? std::string_view(line) : view);
   }
   result.read_error = ended_in_read_error(reader);
   close_text_file(reader);
@@ -81,10 +88,35 @@ TEST(TextReader, DeliversLinesByTheTextModeRules) {
        repeated('c', 250) + std::string("\0", 1) + "ddd" + "tail\n",
        {repeated('c', 250), "tail\n"}},
   };
-  for (const ReaderCase& c : cases) {
-    const ReadAll result = read_all(c.bytes);
-    EXPECT_EQ(result.lines, c.lines) << c.name;
-    EXPECT_FALSE(result.read_error) << c.name;
+  for (const LineKind kind : {LineKind::text, LineKind::view}) {
+    for (const ReaderCase& c : cases) {
+      const ReadAll result = read_all(c.bytes, kind);
+      EXPECT_EQ(result.lines, c.lines) << c.name;
+      EXPECT_FALSE(result.read_error) << c.name;
+    }
+  }
+}
+
+TEST(TextReader, ViewsGiveTheSameLinesAsTexts) {
+  // Lines of every length around the piece size, with every kind of line
+  // end and the bytes that have rules of their own, across buffer
+  // boundaries: a view must show exactly the text the other way reads.
+  const std::string specials = std::string("\r\n\0\x1a", 4);
+  std::mt19937 random(7);
+  for (int round = 0; round < 6; ++round) {
+    std::string bytes;
+    while (bytes.size() < 200000) {
+      bytes.append(random() % 300, static_cast<char>('a' + random() % 26));
+      const auto pick = random() % 20;
+      bytes += pick < 10 ? "\r\n" : pick < 17 ? "\n" : std::string(1, specials[random() % 3]);
+    }
+    if (round % 2 == 1) {
+      bytes += '\x1a';
+    }
+    const ReadAll texts = read_all(bytes, LineKind::text);
+    const ReadAll views = read_all(bytes, LineKind::view);
+    ASSERT_GT(texts.lines.size(), 1000u);
+    EXPECT_EQ(views.lines, texts.lines) << "round " << round;
   }
 }
 
