@@ -14,7 +14,7 @@ the environment, where a missing binkd fails the test.
   binkd_reads_node_lines.py --program build/Nodemill --nodelist PATH [--keep]
 
 The nodelist's file name must contain "nodelist" (any letter case) and end
-in its day number, as distributed: NODELIST.122.
+in its day number, as distributed, for example NODELIST.213.
 """
 
 import argparse
