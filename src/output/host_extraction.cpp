@@ -23,7 +23,6 @@ struct Entry {
   const std::vector<TextSpan>& fields;
   char* end;  // the end of the entry's text
   const EmitFunction& emit;
-  ExtractionScratch& scratch;
 
   TextSpan field(std::size_t k) const { return field_at(fields, k); }
 
@@ -189,7 +188,7 @@ void extract_hosts(const std::string& entry, const EmitFunction& emit, Extractio
   scratch.entry = entry;
   // A line feed is a delimiter too: it belongs to no field.
   split_fields(scratch.entry, ", \n", scratch.fields, fields_split);
-  const Entry e{scratch.fields, scratch.entry.data() + scratch.entry.size(), emit, scratch};
+  const Entry e{scratch.fields, scratch.entry.data() + scratch.entry.size(), emit};
   const TextSpan keyword = e.field(1);
   // An ordinary entry's node number, without a letter, holds none of the
   // keywords, and lowercasing it changes nothing.

@@ -22,8 +22,6 @@ using EmitFunction = std::function<void(const std::vector<TextSpan>& fields, std
 struct ExtractionScratch {
   std::string entry;
   std::vector<TextSpan> fields;
-  std::string flag_name;
-  std::string host;
 };
 
 // Runs host extraction on a private copy of `entry` and calls `emit` for
