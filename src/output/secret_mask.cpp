@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/primitives.h"
+
 namespace {
 
-struct Word {
+struct WordPlace {
   std::size_t start;
   std::size_t end;
 };
@@ -19,8 +21,8 @@ bool is_blank(char c) {
 // A quote left open ends at the line feed, which belongs to no word.
 // A word that begins with '#' starts binkd's remark: it and everything
 // after it are no words of the line.
-std::vector<Word> words_of(const std::string& line) {
-  std::vector<Word> words;
+std::vector<WordPlace> words_of(const std::string& line) {
+  std::vector<WordPlace> words;
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && is_blank(line[i])) {
@@ -43,15 +45,11 @@ std::vector<Word> words_of(const std::string& line) {
 }
 
 std::string lowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
+  lower_in_place(text.data(), text.data() + text.size());
   return text;
 }
 
-std::string text_of(const std::string& line, Word w) {
+std::string text_of(const std::string& line, WordPlace w) {
   return line.substr(w.start, w.end - w.start);
 }
 
@@ -59,8 +57,8 @@ std::string text_of(const std::string& line, Word w) {
 // after the keyword (and, for node, the address), the options (words of
 // more than one character that begin with '-', "-bw" and "-pipe" taking
 // the next word as their argument), the hosts word, then the password.
-const Word* password_word(const std::string& line, const std::vector<Word>& words,
-                          bool has_address) {
+const WordPlace* password_word(const std::string& line, const std::vector<WordPlace>& words,
+                               bool has_address) {
   std::size_t k = has_address ? 2 : 1;
   while (k < words.size()) {
     const std::string word = lowered(text_of(line, words[k]));
@@ -75,7 +73,7 @@ const Word* password_word(const std::string& line, const std::vector<Word>& word
 
 // The place of the password in a proxy or socks value
 // "host[:port]/user/password": after the second slash, up to the next one.
-bool proxy_password(const std::string& line, Word value, Word& password) {
+bool proxy_password(const std::string& line, WordPlace value, WordPlace& password) {
   std::size_t slashes = 0;
   for (std::size_t i = value.start; i < value.end; ++i) {
     if (line[i] == '/' && ++slashes == 2) {
@@ -93,18 +91,18 @@ bool proxy_password(const std::string& line, Word value, Word& password) {
 }  // namespace
 
 std::vector<SecretRange> secret_ranges(const std::string& line) {
-  const std::vector<Word> words = words_of(line);
+  const std::vector<WordPlace> words = words_of(line);
   if (words.empty()) {
     return {};
   }
   const std::string keyword = lowered(text_of(line, words[0]));
   if (keyword == "node" || keyword == "defnode") {
-    const Word* password = password_word(line, words, keyword == "node");
+    const WordPlace* password = password_word(line, words, keyword == "node");
     if (password != nullptr && text_of(line, *password) != "-") {
       return {{password->start, password->end}};
     }
   } else if ((keyword == "proxy" || keyword == "socks") && words.size() > 1) {
-    Word password{};
+    WordPlace password{};
     if (proxy_password(line, words[1], password)) {
       return {{password.start, password.end}};
     }
