@@ -15,15 +15,6 @@ void append_route_line(std::string_view address, std::string& out) {
   append_pieces(out, {address, ".0 ", address, ".* \n"});
 }
 
-std::size_t node_line_size(std::string_view address, const std::string& domainname,
-                           std::string_view host, std::string_view comment) {
-  return 5 + address.size() + domainname.size() + 1 + host.size() + 5 + comment.size() + 1;
-}
-
-std::size_t route_line_size(std::string_view address) {
-  return 2 * address.size() + 7;
-}
-
 }  // namespace
 
 void build_node_lines(const std::vector<FlaggedEntry>& entries, const std::string& domainname,
@@ -33,7 +24,6 @@ void build_node_lines(const std::vector<FlaggedEntry>& entries, const std::strin
                                 std::string_view comment) {
     const std::string_view address = field_at(fields, 0).view();
     std::string line;
-    line.reserve(node_line_size(address, domainname, host, comment));
     append_node_line(address, domainname, host, comment, line);
     lines.push_back(std::move(line));
     ++counters.node_lines;
@@ -50,7 +40,6 @@ void build_route_lines(const std::vector<FlaggedEntry>& entries, LineList& lines
                                 std::string_view) {
     const std::string_view address = field_at(fields, 0).view();
     std::string line;
-    line.reserve(route_line_size(address));
     append_route_line(address, line);
     lines.push_back(std::move(line));
     ++counters.route_lines;
