@@ -1,0 +1,97 @@
+// The run as a whole, with its surroundings given by the test: the clock's
+// year and the directory listing decide which nodelist is read, whatever
+// the machine's own clock says, and the console report follows from it.
+#include "app/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/capture_console.h"
+#include "support/temp_dir.h"
+#include "text/primitives.h"
+
+namespace {
+
+TEST(Statistic, ClosesWithoutLineFeedAndCountsExtraLinesAsNegative) {
+  const struct {
+    RunCounters counters;
+    const char* text;
+  } cases[] = {
+      {{14, 13, 12, 0},
+       "14 - Eintraege gesamt \n13 - Eintraege mit Flag(s)\n12 - valide Eintraege mit Flag(s)\n"
+       "1 - ungueltige Eintraege mit Flag(s)"},
+      // One entry can give several node lines.
+      {{5, 2, 4, 0},
+       "5 - Eintraege gesamt \n2 - Eintraege mit Flag(s)\n4 - valide Eintraege mit Flag(s)\n"
+       "-2 - ungueltige Eintraege mit Flag(s)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(statistic_text(c.counters), c.text);
+  }
+}
+
+// The candidates the listing reports: a name and the year of its last write.
+using Listing = std::vector<platform::DirEntry>;
+
+// A path as the run reports it: configured paths are read lowercased.
+std::string as_configured(std::string path) {
+  lower_in_place(path.data(), path.data() + path.size());
+  return path;
+}
+
+TEST(Run, ReadsTheNodelistThatTheGivenYearAndListingChoose) {
+  const int year = 2031;
+  const struct {
+    const char* name;
+    Listing listing;
+    const char* chosen;  // nullptr: no nodelist found
+  } cases[] = {
+      {"this year's highest day", {{"nodelist.100", year}, {"nodelist.200", year}}, "nodelist.200"},
+      {"last year only when this year has none",
+       {{"nodelist.300", year - 1}, {"nodelist.010", year - 3}},
+       "nodelist.300"},
+      {"three years back", {{"nodelist.010", year - 3}}, "nodelist.010"},
+      {"two years back is never tried", {{"nodelist.300", year - 2}}, nullptr},
+      {"nothing named nodelist", {{"other.100", year}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    test_support::TempDir dir;
+    const std::string nodelist_line = ",1,Sys,Town,Op_One,-Unpublished-,300,IBN:one.example\n";
+    test_support::write_file(dir.path / "nodelist.010", nodelist_line);
+    test_support::write_file(dir.path / "nodelist.200", nodelist_line);
+    test_support::write_file(dir.path / "nodelist.300", nodelist_line);
+    test_support::write_file(dir.path / "nodemill.cfg", "nodelist " + dir.file("nodelist") +
+                                                            "\ndefault_zone 2\nnodescan ibn\n" +
+                                                            "binkdout " + dir.file("nodes.inc") +
+                                                            "\n");
+    std::vector<std::string> listed_directories;
+    CaptureConsole capture;
+    RunEnvironment env{capture.console(),
+                       [&c, &listed_directories](const std::string& directory, Listing& entries) {
+                         listed_directories.push_back(directory);
+                         entries = c.listing;
+                         return true;
+                       },
+                       year};
+
+    const int status = run_nodemill({dir.file("nodemill.cfg")}, env);
+
+    ASSERT_FALSE(listed_directories.empty()) << c.name;
+    EXPECT_EQ(listed_directories.front(), as_configured(dir.slashed())) << c.name;
+    EXPECT_EQ(capture.err, "") << c.name;
+    if (c.chosen == nullptr) {
+      EXPECT_EQ(status, exit_no_nodelist) << c.name;
+      EXPECT_EQ(capture.out, "Fehler, keine Nodeliste gefunden!") << c.name;
+      continue;
+    }
+    EXPECT_EQ(status, exit_complete) << c.name;
+    EXPECT_EQ(capture.out, "Bearbeite " + as_configured(dir.file(c.chosen)) +
+                               "\nerstelle Datei: " + as_configured(dir.file("nodes.inc")) + "\n" +
+                               statistic_text({1, 1, 1, 0}))
+        << c.name;
+  }
+}
+
+}  // namespace
