@@ -8,6 +8,9 @@
   deb      cpack builds the .deb into a temporary folder; dpkg-deb must show a
            Depends line computed from the program's libraries and the files an
            operator needs; the packaged program must run the example as well.
+  zip      (the Windows build) cpack builds the .zip into a temporary folder; it
+           must hold the program, a configuration, the manual page and the
+           example, and the unpacked program must run the example as well.
   manpage  groff formats the manual page with every warning enabled and must
            print none.
 
@@ -17,10 +20,12 @@ with CI set, a missing tool fails the test).
 
 import argparse
 import os
+import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 SKIP = 77
 
@@ -31,6 +36,11 @@ EXAMPLE = "usr/share/doc/nodemill/examples/run"
 SCHEDULING = ["usr/share/doc/nodemill/examples/" + name
               for name in ("nodemill.service", "nodemill.timer", "nodemill.cron")]
 OUTPUTS = ("nodes.inc", "routes.txt")
+ZIP_CONTENTS = ["Nodemill.exe", "nodemill.cfg", "doc/Nodemill.1", "examples/run/nodemill.cfg"]
+
+# The command that runs a program of the build under test (for example
+# "wine" for the Windows program); set from --prefix.
+PREFIX = []
 
 
 def fail(message):
@@ -63,7 +73,8 @@ def run_example(program, example_dir, work_dir):
     # in the current year however old the checkout is.
     for name in os.listdir(work_dir):
         os.utime(os.path.join(work_dir, name))
-    result = subprocess.run([program, "nodemill.cfg"], cwd=work_dir, capture_output=True)
+    result = subprocess.run(PREFIX + [program, "nodemill.cfg"], cwd=work_dir,
+                            stdin=subprocess.DEVNULL, capture_output=True)
     files = {}
     for name in OUTPUTS:
         path = os.path.join(work_dir, name)
@@ -157,6 +168,28 @@ def test_deb(args, tmp):
     check_runs_like_build(os.path.join(root, PROGRAM), os.path.join(root, EXAMPLE), args, tmp)
 
 
+def test_zip(args, tmp):
+    need_tool(args.cpack)
+    # The unpacked program lies in no build folder: the emulator is told
+    # which Wine prefix to use.
+    os.environ.setdefault("NODEMILL_WINEPREFIX", os.path.join(args.build_dir, "wineprefix"))
+    out = os.path.join(tmp, "packages")
+    run([args.cpack, "--config", os.path.join(args.build_dir, "CPackConfig.cmake"),
+         "-G", "ZIP", "-B", out])
+    zips = [name for name in os.listdir(out) if name.endswith(".zip")]
+    if len(zips) != 1:
+        fail("expected one .zip, found %s" % zips)
+    root = os.path.join(tmp, "unpacked")
+    with zipfile.ZipFile(os.path.join(out, zips[0])) as archive:
+        names = archive.namelist()
+        for rel in ZIP_CONTENTS:
+            if rel not in names:
+                fail(rel + " is not in the archive\n" + "\n".join(names))
+        archive.extractall(root)
+    check_runs_like_build(os.path.join(root, "Nodemill.exe"),
+                          os.path.join(root, "examples", "run"), args, tmp)
+
+
 def test_manpage(args, tmp):
     need_tool("groff")
     page = os.path.join(args.source_dir, "doc", "Nodemill.1")
@@ -167,7 +200,7 @@ def test_manpage(args, tmp):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=("install", "deb", "manpage"))
+    parser.add_argument("mode", choices=("install", "deb", "zip", "manpage"))
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--build-dir")
     parser.add_argument("--program", help="the built program")
@@ -175,10 +208,13 @@ def main():
     parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--cpack", default="cpack")
     parser.add_argument("--version", help="the project's version")
+    parser.add_argument("--prefix", default="", help="command that runs the built program")
     args = parser.parse_args()
+    PREFIX.extend(shlex.split(args.prefix))
     tmp = tempfile.mkdtemp(prefix="nodemill-" + args.mode + "-")
     try:
-        {"install": test_install, "deb": test_deb, "manpage": test_manpage}[args.mode](args, tmp)
+        tests = {"install": test_install, "deb": test_deb, "zip": test_zip, "manpage": test_manpage}
+        tests[args.mode](args, tmp)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     print("ok: " + args.mode)
