@@ -131,16 +131,21 @@ def control_field(info, name):
     return None
 
 
+def build_package(args, tmp, generator, suffix):
+    """cpack builds one package with `generator` into tmp; returns its path."""
+    out = os.path.join(tmp, "packages")
+    run([args.cpack, "--config", os.path.join(args.build_dir, "CPackConfig.cmake"),
+         "-G", generator, "-B", out])
+    found = [name for name in os.listdir(out) if name.endswith(suffix)]
+    if len(found) != 1:
+        fail("expected one %s, found %s" % (suffix, found))
+    return os.path.join(out, found[0])
+
+
 def test_deb(args, tmp):
     for tool in (args.cpack, "dpkg-deb", "dpkg-shlibdeps"):
         need_tool(tool)
-    out = os.path.join(tmp, "packages")
-    run([args.cpack, "--config", os.path.join(args.build_dir, "CPackConfig.cmake"),
-         "-G", "DEB", "-B", out])
-    debs = [name for name in os.listdir(out) if name.endswith(".deb")]
-    if len(debs) != 1:
-        fail("expected one .deb, found %s" % debs)
-    deb = os.path.join(out, debs[0])
+    deb = build_package(args, tmp, "DEB", ".deb")
 
     info = run(["dpkg-deb", "-I", deb])
     expected_fields = {"Package": "nodemill", "Version": args.version, "Section": "net"}
@@ -173,14 +178,8 @@ def test_zip(args, tmp):
     # The unpacked program lies in no build folder: the emulator is told
     # which Wine prefix to use.
     os.environ.setdefault("NODEMILL_WINEPREFIX", os.path.join(args.build_dir, "wineprefix"))
-    out = os.path.join(tmp, "packages")
-    run([args.cpack, "--config", os.path.join(args.build_dir, "CPackConfig.cmake"),
-         "-G", "ZIP", "-B", out])
-    zips = [name for name in os.listdir(out) if name.endswith(".zip")]
-    if len(zips) != 1:
-        fail("expected one .zip, found %s" % zips)
     root = os.path.join(tmp, "unpacked")
-    with zipfile.ZipFile(os.path.join(out, zips[0])) as archive:
+    with zipfile.ZipFile(build_package(args, tmp, "ZIP", ".zip")) as archive:
         names = archive.namelist()
         for rel in ZIP_CONTENTS:
             if rel not in names:
