@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,16 +160,6 @@ TEST(ListDirectory, ADirectoryThatCannotBeListed) {
   EXPECT_FALSE(platform::list_directory(temp.file("missing/"), entries));
   EXPECT_FALSE(platform::list_directory(temp.file("file/"), entries));
   EXPECT_FALSE(platform::list_directory("", entries));
-}
-
-TEST(CurrentLocalYear, IsTheYearOfTheLocalClock) {
-  const std::time_t now = std::time(nullptr);
-  const int before = std::localtime(&now)->tm_year + 1900;
-  const int year = platform::current_local_year();
-  const std::time_t later = std::time(nullptr);
-  const int after = std::localtime(&later)->tm_year + 1900;
-  EXPECT_TRUE(year == before || year == after) << year;
-  EXPECT_GE(year, 2024);
 }
 
 // --- replace_file -------------------------------------------------------

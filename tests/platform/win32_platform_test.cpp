@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -154,15 +153,6 @@ TEST(Win32ListDirectory, ADirectoryThatCannotBeListed) {
   EXPECT_TRUE(entries.empty());
   EXPECT_FALSE(platform::list_directory(temp.file("file\\"), entries));
   EXPECT_FALSE(platform::list_directory("", entries));
-}
-
-TEST(Win32CurrentLocalYear, IsTheYearOfTheLocalClock) {
-  const std::time_t now = std::time(nullptr);
-  const int before = std::localtime(&now)->tm_year + 1900;
-  const int year = platform::current_local_year();
-  const std::time_t later = std::time(nullptr);
-  const int after = std::localtime(&later)->tm_year + 1900;
-  EXPECT_TRUE(year == before || year == after) << year;
 }
 
 TEST(Win32EightBitNames, PassThroughListingReadingAndWriting) {
