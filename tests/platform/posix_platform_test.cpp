@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/replace_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -166,7 +167,7 @@ TEST(ListDirectory, ADirectoryThatCannotBeListed) {
 
 TEST(ReplaceFile, ANewFileGetsTheNameAsWritten) {
   TempDir temp;
-  ASSERT_TRUE(platform::replace_file(temp.file("Nodes.Inc"), "node 2:999/1 a.example -\n"));
+  ASSERT_TRUE(test_support::replace_file(temp.file("Nodes.Inc"), "node 2:999/1 a.example -\n"));
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"Nodes.Inc"}));
   EXPECT_EQ(read_file(temp.path / "Nodes.Inc"), "node 2:999/1 a.example -\n");
   // The permission bits of any new file the process creates.
@@ -177,7 +178,7 @@ TEST(ReplaceFile, ANewFileGetsTheNameAsWritten) {
 TEST(ReplaceFile, ANewFileInADirectoryFoundInAnotherLetterCase) {
   TempDir temp;
   fs::create_directory(temp.path / "Binkd");
-  ASSERT_TRUE(platform::replace_file(temp.file("binkd/nodes.inc"), "new\n"));
+  ASSERT_TRUE(test_support::replace_file(temp.file("binkd/nodes.inc"), "new\n"));
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"Binkd"}));
   EXPECT_EQ(names_in(temp.path / "Binkd"), (std::vector<std::string>{"nodes.inc"}));
 }
@@ -185,7 +186,7 @@ TEST(ReplaceFile, ANewFileInADirectoryFoundInAnotherLetterCase) {
 TEST(ReplaceFile, ReplacesAnExistingFileFoundInAnotherLetterCase) {
   TempDir temp;
   write_file(temp.path / "NODES.INC", "old content, longer than the new one\n");
-  ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
+  ASSERT_TRUE(test_support::replace_file(temp.file("nodes.inc"), "new\n"));
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"NODES.INC"}));
   EXPECT_EQ(read_file(temp.path / "NODES.INC"), "new\n");
 }
@@ -193,7 +194,7 @@ TEST(ReplaceFile, ReplacesAnExistingFileFoundInAnotherLetterCase) {
 TEST(ReplaceFile, EmptyContentEmptiesTheFile) {
   TempDir temp;
   write_file(temp.path / "nodes.inc", "old\n");
-  ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), ""));
+  ASSERT_TRUE(test_support::replace_file(temp.file("nodes.inc"), ""));
   EXPECT_TRUE(fs::is_regular_file(temp.path / "nodes.inc"));
   EXPECT_EQ(fs::file_size(temp.path / "nodes.inc"), 0u);
 }
@@ -211,7 +212,7 @@ TEST(ReplaceFile, KeepsThePermissionBitsOfTheOldFile) {
     const fs::path path = temp.path / "nodes.inc";
     write_file(path, "old\n");
     fs::permissions(path, mode);
-    ASSERT_TRUE(platform::replace_file(path.string(), "new\n")) << static_cast<int>(mode);
+    ASSERT_TRUE(test_support::replace_file(path.string(), "new\n")) << static_cast<int>(mode);
     EXPECT_EQ(read_file(path), "new\n");
     EXPECT_EQ(permission_bits(path), mode) << static_cast<int>(mode);
   }
@@ -223,7 +224,7 @@ TEST(ReplaceFile, AReaderOfTheOldFileKeepsSeeingTheOldFile) {
   write_file(path, "old line 1\nold line 2\n");
   std::ifstream reader(path, std::ios::binary);
   ASSERT_TRUE(reader);
-  ASSERT_TRUE(platform::replace_file(path.string(), "new\n"));
+  ASSERT_TRUE(test_support::replace_file(path.string(), "new\n"));
   const std::string seen{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
   EXPECT_EQ(seen, "old line 1\nold line 2\n");
   EXPECT_EQ(read_file(path), "new\n");
@@ -237,7 +238,7 @@ TEST(ReplaceFile, FollowsASymbolicLink) {
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink(fs::path("real") / "nodes.real", temp.path / "nodes.inc");
 
-  ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
+  ASSERT_TRUE(test_support::replace_file(temp.file("nodes.inc"), "new\n"));
   EXPECT_TRUE(fs::is_symlink(temp.path / "nodes.inc"));
   EXPECT_EQ(fs::read_symlink(temp.path / "nodes.inc"), fs::path("real") / "nodes.real");
   EXPECT_EQ(read_file(temp.path / "real" / "nodes.real"), "new\n");
@@ -249,17 +250,17 @@ TEST(ReplaceFile, FollowsASymbolicLink) {
 
 TEST(ReplaceFile, AMissingDirectoryFails) {
   TempDir temp;
-  EXPECT_FALSE(platform::replace_file(temp.file("missing/nodes.inc"), "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.file("missing/nodes.inc"), "new\n"));
   EXPECT_TRUE(names_in(temp.path).empty());
-  EXPECT_FALSE(platform::replace_file("", "new\n"));
+  EXPECT_FALSE(test_support::replace_file("", "new\n"));
 }
 
 TEST(ReplaceFile, ADirectoryInThePlaceOfTheFileFails) {
   TempDir temp;
   fs::create_directory(temp.path / "nodes.inc");
   write_file(temp.path / "nodes.inc" / "keep", "kept\n");
-  EXPECT_FALSE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
-  EXPECT_FALSE(platform::replace_file(temp.file("NODES.INC"), "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.file("nodes.inc"), "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.file("NODES.INC"), "new\n"));
   EXPECT_TRUE(fs::is_directory(temp.path / "nodes.inc"));
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"nodes.inc"}));
   EXPECT_EQ(names_in(temp.path / "nodes.inc"), (std::vector<std::string>{"keep"}));
@@ -273,7 +274,7 @@ TEST(ReplaceFile, NeverHalfWritten) {
   TempDir temp;
   const std::string name(250, 'n');
   write_file(temp.path / name, "old\n");
-  const bool replaced = platform::replace_file(temp.file(name), "new\n");
+  const bool replaced = test_support::replace_file(temp.file(name), "new\n");
   EXPECT_EQ(read_file(temp.path / name), replaced ? "new\n" : "old\n");
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{name}));
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/replace_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -169,7 +170,7 @@ TEST(Win32EightBitNames, PassThroughListingReadingAndWriting) {
   const std::string output =
       "n\xfc"
       "des.inc";
-  ASSERT_TRUE(platform::replace_file(directory + output, "\xe9\n"));
+  ASSERT_TRUE(test_support::replace_file(directory + output, "\xe9\n"));
   EXPECT_EQ(names_in(directory), (std::vector<std::string>{name, output}));
   EXPECT_EQ(content_opened(directory + output), "\xe9\r\n");
 }
@@ -206,7 +207,7 @@ TEST(Win32ReplaceFile, WritesInTextModeAndLeavesNothingElse) {
   for (const auto& c : cases) {
     TempDir temp;
     write_file(temp.path / "nodes.inc", "old content, longer than any new one\n");
-    ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), c.content)) << c.name;
+    ASSERT_TRUE(test_support::replace_file(temp.file("nodes.inc"), c.content)) << c.name;
     EXPECT_EQ(read_file(temp.path / "nodes.inc"), c.on_disk) << c.name;
     EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc"})) << c.name;
   }
@@ -215,13 +216,13 @@ TEST(Win32ReplaceFile, WritesInTextModeAndLeavesNothingElse) {
 TEST(Win32ReplaceFile, NewFilesWhereverThePathPoints) {
   TempDir temp;
   fs::create_directory(temp.path / "binkd");
-  ASSERT_TRUE(platform::replace_file(temp.file("binkd\\nodes.inc"), "a\n"));
-  ASSERT_TRUE(platform::replace_file(temp.slashed() + "binkd/routes.txt", "b\n"));
+  ASSERT_TRUE(test_support::replace_file(temp.file("binkd\\nodes.inc"), "a\n"));
+  ASSERT_TRUE(test_support::replace_file(temp.slashed() + "binkd/routes.txt", "b\n"));
   EXPECT_EQ(names_in(temp.file("binkd\\")), (std::vector<std::string>{"nodes.inc", "routes.txt"}));
   // A bare name is written in the current directory.
   const fs::path before = fs::current_path();
   fs::current_path(temp.path);
-  const bool bare = platform::replace_file("Nodes.Inc", "c\n");
+  const bool bare = test_support::replace_file("Nodes.Inc", "c\n");
   fs::current_path(before);
   ASSERT_TRUE(bare);
   EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"Nodes.Inc", "binkd"}));
@@ -233,7 +234,7 @@ TEST(Win32ReplaceFile, HiddenAndSystemFilesStaySo) {
   const std::string path = temp.file("nodes.inc");
   write_file(path, "old\n");
   set_attributes(path, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-  ASSERT_TRUE(platform::replace_file(path, "new\n"));
+  ASSERT_TRUE(test_support::replace_file(path, "new\n"));
   EXPECT_EQ(read_file(path), "new\r\n");
   const DWORD attributes = attributes_of(path);
   EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
@@ -246,20 +247,20 @@ TEST(Win32ReplaceFile, HiddenAndSystemFilesStaySo) {
 // file behind.
 TEST(Win32ReplaceFile, FailuresLeaveEverythingAsItWas) {
   TempDir temp;
-  EXPECT_FALSE(platform::replace_file(temp.file("missing\\nodes.inc"), "new\n"));
-  EXPECT_FALSE(platform::replace_file("", "new\n"));
-  EXPECT_FALSE(platform::replace_file(temp.slashed(), "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.file("missing\\nodes.inc"), "new\n"));
+  EXPECT_FALSE(test_support::replace_file("", "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.slashed(), "new\n"));
   EXPECT_TRUE(names_in(temp.slashed()).empty());
 
   fs::create_directory(temp.path / "nodes.inc");
   write_file(temp.path / "nodes.inc" / "keep", "kept\n");
-  EXPECT_FALSE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
-  EXPECT_FALSE(platform::replace_file(temp.file("NODES.INC"), "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.file("nodes.inc"), "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.file("NODES.INC"), "new\n"));
   EXPECT_EQ(names_in(temp.file("nodes.inc\\")), (std::vector<std::string>{"keep"}));
 
   write_file(temp.path / "routes.txt", "old\n");
   set_attributes(temp.file("routes.txt"), FILE_ATTRIBUTE_READONLY);
-  EXPECT_FALSE(platform::replace_file(temp.file("routes.txt"), "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.file("routes.txt"), "new\n"));
   EXPECT_NE(attributes_of(temp.file("routes.txt")) & FILE_ATTRIBUTE_READONLY, 0u);
   set_attributes(temp.file("routes.txt"), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(read_file(temp.path / "routes.txt"), "old\n");
@@ -275,7 +276,7 @@ TEST(Win32ReplaceFile, AFileHeldOpenElsewhereStaysWhole) {
   write_file(path, "old\n");
   std::FILE* reader = std::fopen(path.c_str(), "rb");
   ASSERT_NE(reader, nullptr);
-  const bool replaced = platform::replace_file(path, "new\n");
+  const bool replaced = test_support::replace_file(path, "new\n");
   std::fclose(reader);
   EXPECT_EQ(read_file(path), replaced ? "new\r\n" : "old\n");
   EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc"}));
