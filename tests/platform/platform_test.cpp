@@ -1,11 +1,33 @@
-// What every platform's layer must give alike, whichever file implements it.
+// What every platform's layer must give alike, whichever file implements
+// it: the clock's year, directory listings with local write years, and
+// output files replaced as a whole through the file operations, whose
+// failures are reported. What only one platform does is tested in its own
+// file beside this one.
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/disk_files.h"
+#include "support/replace_file.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using test_support::names_in;
+using test_support::on_disk;
+using test_support::read_file;
+using test_support::replace_file;
+using test_support::set_write_year;
+using test_support::TempDir;
+using test_support::write_file;
+using Names = std::vector<std::string>;
 
 TEST(CurrentLocalYear, IsTheYearOfTheLocalClock) {
   const std::time_t now = std::time(nullptr);
@@ -15,6 +37,120 @@ TEST(CurrentLocalYear, IsTheYearOfTheLocalClock) {
   const int after = std::localtime(&later)->tm_year + 1900;
   EXPECT_TRUE(year == before || year == after) << year;
   EXPECT_GE(year, 2024);
+}
+
+// --- list_directory -----------------------------------------------------
+
+// A directory's path with a closing separator, as the locator gives it.
+std::string slashed(const fs::path& directory) {
+  return (directory / "").string();
+}
+
+TEST(ListDirectory, EveryEntryWithItsLocalWriteYear) {
+  TempDir temp;
+  const int year = platform::current_local_year();
+  write_file(temp.path / "NODELIST.122", "a");
+  set_write_year(temp.path / "NODELIST.122", year - 1);
+  write_file(temp.path / ".hidden", "b");
+  set_write_year(temp.path / ".hidden", year - 3);
+  write_file(temp.path / "nodelist.045", "c");
+  set_write_year(temp.path / "nodelist.045", year - 40);
+  fs::create_directory(temp.path / "nodelist");  // written just now
+
+  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
+  ASSERT_TRUE(platform::list_directory(temp.slashed(), entries));
+  std::sort(
+      entries.begin(), entries.end(),
+      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].name, ".hidden");
+  EXPECT_EQ(entries[0].write_year, year - 3);
+  EXPECT_EQ(entries[1].name, "NODELIST.122");
+  EXPECT_EQ(entries[1].write_year, year - 1);
+  EXPECT_EQ(entries[2].name, "nodelist");
+  EXPECT_EQ(entries[2].write_year, year);
+  EXPECT_EQ(entries[3].name, "nodelist.045");
+  EXPECT_EQ(entries[3].write_year, year - 40);
+}
+
+TEST(ListDirectory, ADirectoryThatCannotBeListed) {
+  TempDir temp;
+  write_file(temp.path / "file", "x");
+  for (const std::string& directory :
+       {slashed(temp.path / "missing"), slashed(temp.path / "file"), std::string()}) {
+    std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
+    EXPECT_FALSE(platform::list_directory(directory, entries)) << directory;
+    EXPECT_TRUE(entries.empty()) << directory;
+  }
+}
+
+// --- replacing a file ---------------------------------------------------
+
+TEST(ReplaceFile, WritesTheBytesAsATextFile) {
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"line feeds", "node 2:999/1@fidonet a.example - # sysop\n2:999/1.0 2:999/1.* \n"},
+      {"no line feed at the end", "one\ntwo"},
+      {"other bytes as they are", std::string("\r\x1a\xff\0z\n", 6)},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir temp;
+    write_file(temp.path / "nodes.inc", "earlier content, longer than any new one\n");
+    ASSERT_TRUE(replace_file(temp.file("nodes.inc"), c.content)) << c.name;
+    EXPECT_EQ(read_file(temp.path / "nodes.inc"), on_disk(c.content)) << c.name;
+    EXPECT_EQ(names_in(temp.path), Names{"nodes.inc"}) << c.name;
+  }
+}
+
+TEST(ReplaceFile, ANewFileGetsTheNameAsWritten) {
+  TempDir temp;
+  ASSERT_TRUE(replace_file(temp.file("Nodes.Inc"), "new\n"));
+  EXPECT_EQ(names_in(temp.path), Names{"Nodes.Inc"});
+  EXPECT_EQ(read_file(temp.path / "Nodes.Inc"), on_disk("new\n"));
+}
+
+TEST(ReplaceFile, WhatCannotBeReplacedStaysAsItWas) {
+  TempDir temp;
+  EXPECT_FALSE(replace_file(temp.file("missing") + "/nodes.inc", "new\n"));
+  EXPECT_FALSE(replace_file("", "new\n"));
+  EXPECT_TRUE(names_in(temp.path).empty());
+
+  // A directory where the file should be, in any letter case.
+  fs::create_directory(temp.path / "nodes.inc");
+  write_file(temp.path / "nodes.inc" / "keep", "kept\n");
+  EXPECT_FALSE(replace_file(temp.file("nodes.inc"), "new\n"));
+  EXPECT_FALSE(replace_file(temp.file("NODES.INC"), "new\n"));
+  EXPECT_TRUE(fs::is_directory(temp.path / "nodes.inc"));
+  EXPECT_EQ(names_in(temp.path), Names{"nodes.inc"});
+  EXPECT_EQ(names_in(temp.path / "nodes.inc"), Names{"keep"});
+  EXPECT_EQ(read_file(temp.path / "nodes.inc" / "keep"), "kept\n");
+}
+
+// Each operation hands on the system's answer: once the file is closed it
+// can be neither written nor brought to the disk, and once removed it can
+// be neither renamed nor removed again.
+TEST(FileOperations, ReportWhatTheSystemRefuses) {
+  TempDir temp;
+  const platform::FileSystem files = platform::real_file_system();
+  const std::string path = temp.file("nodes.inc");
+  write_file(path, "earlier\n");
+  platform::TemporaryFile file;
+  ASSERT_TRUE(files.create_beside(path, file));
+  EXPECT_NE(file.name, file.target);
+  EXPECT_EQ(names_in(temp.path).size(), 2u);
+  ASSERT_TRUE(files.write(file, "new\n"));
+  ASSERT_TRUE(files.flush_to_disk(file));
+  ASSERT_TRUE(files.close(file));
+  EXPECT_FALSE(files.write(file, "more\n"));
+  EXPECT_FALSE(files.flush_to_disk(file));
+  ASSERT_TRUE(files.remove(file));
+  EXPECT_FALSE(files.remove(file));
+  EXPECT_FALSE(files.rename_over_target(file));
+  EXPECT_EQ(names_in(temp.path), Names{"nodes.inc"});
+  EXPECT_EQ(read_file(path), "earlier\n");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The Windows file layer: directory listings with every entry and its local
-// write year, 8-bit names through the ANSI functions, binary reading, and
-// output files replaced as a whole in text mode.
+// What only the Windows file layer does: hidden and system entries, drive
+// and separator forms of paths, 8-bit names through the ANSI functions,
+// binary reading, and the attributes and refusals of replaced files.
 #ifdef _WIN32
 
 #include <gtest/gtest.h>
@@ -99,11 +99,11 @@ std::string content_opened(const std::string& path) {
   return content;
 }
 
-TEST(Win32ListDirectory, EveryEntryWithItsLocalWriteYear) {
+// Hidden and system entries are listed like any other, with the directory
+// given with either separator or none.
+TEST(Win32ListDirectory, HiddenAndSystemEntriesWithEverySeparator) {
   TempDir temp;
   const int year = platform::current_local_year();
-  write_file(temp.path / "NODELIST.122", "a");
-  date_entry(temp.file("NODELIST.122"), year - 1);
   write_file(temp.path / "hidden.045", "b");
   date_entry(temp.file("hidden.045"), year - 3);
   set_attributes(temp.file("hidden.045"), FILE_ATTRIBUTE_HIDDEN);
@@ -111,22 +111,18 @@ TEST(Win32ListDirectory, EveryEntryWithItsLocalWriteYear) {
   date_entry(temp.file("system.046"), year - 2);
   set_attributes(temp.file("system.046"), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY);
   fs::create_directory(temp.path / "nodelist");
-  date_entry(temp.file("nodelist"), year);
+  date_entry(temp.file("nodelist"), year - 1);
 
-  // The directory as the locator gives it, with either separator, and
-  // without one.
   const std::string plain = temp.path.string();
   for (const std::string& directory : {plain + "\\", plain + "/", plain}) {
     const std::vector<platform::DirEntry> entries = sorted_listing(directory);
-    ASSERT_EQ(entries.size(), 4u) << directory;
-    EXPECT_EQ(entries[0].name, "NODELIST.122");
-    EXPECT_EQ(entries[0].write_year, year - 1);
-    EXPECT_EQ(entries[1].name, "hidden.045");
-    EXPECT_EQ(entries[1].write_year, year - 3);
-    EXPECT_EQ(entries[2].name, "nodelist");
-    EXPECT_EQ(entries[2].write_year, year);
-    EXPECT_EQ(entries[3].name, "system.046");
-    EXPECT_EQ(entries[3].write_year, year - 2);
+    ASSERT_EQ(entries.size(), 3u) << directory;
+    EXPECT_EQ(entries[0].name, "hidden.045");
+    EXPECT_EQ(entries[0].write_year, year - 3);
+    EXPECT_EQ(entries[1].name, "nodelist");
+    EXPECT_EQ(entries[1].write_year, year - 1);
+    EXPECT_EQ(entries[2].name, "system.046");
+    EXPECT_EQ(entries[2].write_year, year - 2);
   }
   set_attributes(temp.file("system.046"), FILE_ATTRIBUTE_NORMAL);
 }
@@ -144,16 +140,6 @@ TEST(Win32ListDirectory, ADriveAloneListsItsCurrentDirectory) {
   ASSERT_TRUE(listed);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "nodelist.045");
-}
-
-TEST(Win32ListDirectory, ADirectoryThatCannotBeListed) {
-  TempDir temp;
-  write_file(temp.path / "file", "x");
-  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
-  EXPECT_FALSE(platform::list_directory(temp.file("missing\\"), entries));
-  EXPECT_TRUE(entries.empty());
-  EXPECT_FALSE(platform::list_directory(temp.file("file\\"), entries));
-  EXPECT_FALSE(platform::list_directory("", entries));
 }
 
 TEST(Win32EightBitNames, PassThroughListingReadingAndWriting) {
@@ -190,28 +176,7 @@ TEST(Win32OpenForReading, ReadsBytesAsTheyAre) {
   EXPECT_EQ(content_opened(""), "(none)");
 }
 
-// --- replace_file -------------------------------------------------------
-
-TEST(Win32ReplaceFile, WritesInTextModeAndLeavesNothingElse) {
-  const struct {
-    const char* name;
-    std::string content;
-    std::string on_disk;
-  } cases[] = {
-      {"line feeds", "one\ntwo\n", "one\r\ntwo\r\n"},
-      {"no line feed at the end", "one\ntwo", "one\r\ntwo"},
-      {"other bytes as they are", std::string("\r\x1a\xff\0z\n", 6),
-       std::string("\r\x1a\xff\0z\r\n", 7)},
-      {"empty", "", ""},
-  };
-  for (const auto& c : cases) {
-    TempDir temp;
-    write_file(temp.path / "nodes.inc", "old content, longer than any new one\n");
-    ASSERT_TRUE(test_support::replace_file(temp.file("nodes.inc"), c.content)) << c.name;
-    EXPECT_EQ(read_file(temp.path / "nodes.inc"), c.on_disk) << c.name;
-    EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc"})) << c.name;
-  }
-}
+// --- replacing a file ---------------------------------------------------
 
 TEST(Win32ReplaceFile, NewFilesWhereverThePathPoints) {
   TempDir temp;
@@ -243,20 +208,13 @@ TEST(Win32ReplaceFile, HiddenAndSystemFilesStaySo) {
   set_attributes(path, FILE_ATTRIBUTE_NORMAL);
 }
 
-// Every failure leaves the old file exactly as it was and no temporary
-// file behind.
-TEST(Win32ReplaceFile, FailuresLeaveEverythingAsItWas) {
+// A path that names a directory, and a read-only file, which Windows does
+// not let a program replace: both fail and leave everything as it was.
+TEST(Win32ReplaceFile, ADirectoryPathOrAReadOnlyFileFails) {
   TempDir temp;
-  EXPECT_FALSE(test_support::replace_file(temp.file("missing\\nodes.inc"), "new\n"));
-  EXPECT_FALSE(test_support::replace_file("", "new\n"));
   EXPECT_FALSE(test_support::replace_file(temp.slashed(), "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.path.string() + "/", "new\n"));
   EXPECT_TRUE(names_in(temp.slashed()).empty());
-
-  fs::create_directory(temp.path / "nodes.inc");
-  write_file(temp.path / "nodes.inc" / "keep", "kept\n");
-  EXPECT_FALSE(test_support::replace_file(temp.file("nodes.inc"), "new\n"));
-  EXPECT_FALSE(test_support::replace_file(temp.file("NODES.INC"), "new\n"));
-  EXPECT_EQ(names_in(temp.file("nodes.inc\\")), (std::vector<std::string>{"keep"}));
 
   write_file(temp.path / "routes.txt", "old\n");
   set_attributes(temp.file("routes.txt"), FILE_ATTRIBUTE_READONLY);
@@ -264,8 +222,7 @@ TEST(Win32ReplaceFile, FailuresLeaveEverythingAsItWas) {
   EXPECT_NE(attributes_of(temp.file("routes.txt")) & FILE_ATTRIBUTE_READONLY, 0u);
   set_attributes(temp.file("routes.txt"), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(read_file(temp.path / "routes.txt"), "old\n");
-
-  EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc", "routes.txt"}));
+  EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"routes.txt"}));
 }
 
 // A file that another program holds open without sharing deletion (as the
