@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/disk_files.h"
+#include "support/local_write_time.h"
 #include "support/replace_file.h"
 #include "support/temp_dir.h"
 
@@ -24,7 +25,7 @@ using test_support::names_in;
 using test_support::on_disk;
 using test_support::read_file;
 using test_support::replace_file;
-using test_support::set_write_year;
+using test_support::set_local_write_time;
 using test_support::TempDir;
 using test_support::write_file;
 using Names = std::vector<std::string>;
@@ -46,31 +47,62 @@ std::string slashed(const fs::path& directory) {
   return (directory / "").string();
 }
 
+// The entries of `directory`, sorted by name.
+std::vector<platform::DirEntry> sorted_listing(const std::string& directory) {
+  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
+  EXPECT_TRUE(platform::list_directory(directory, entries)) << directory;
+  std::sort(
+      entries.begin(), entries.end(),
+      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+void date_in_june(const fs::path& path, int year) {
+  set_local_write_time(path, {year, 6, 15, 12, 0});
+}
+
 TEST(ListDirectory, EveryEntryWithItsLocalWriteYear) {
   TempDir temp;
   const int year = platform::current_local_year();
   write_file(temp.path / "NODELIST.122", "a");
-  set_write_year(temp.path / "NODELIST.122", year - 1);
+  date_in_june(temp.path / "NODELIST.122", year - 1);
   write_file(temp.path / ".hidden", "b");
-  set_write_year(temp.path / ".hidden", year - 3);
+  date_in_june(temp.path / ".hidden", year - 3);
   write_file(temp.path / "nodelist.045", "c");
-  set_write_year(temp.path / "nodelist.045", year - 40);
-  fs::create_directory(temp.path / "nodelist");  // written just now
+  date_in_june(temp.path / "nodelist.045", year - 40);
+  fs::create_directory(temp.path / "nodelist");
+  date_in_june(temp.path / "nodelist", year - 2);
 
-  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
-  ASSERT_TRUE(platform::list_directory(temp.slashed(), entries));
-  std::sort(
-      entries.begin(), entries.end(),
-      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
+  const std::vector<platform::DirEntry> entries = sorted_listing(temp.slashed());
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].name, ".hidden");
   EXPECT_EQ(entries[0].write_year, year - 3);
   EXPECT_EQ(entries[1].name, "NODELIST.122");
   EXPECT_EQ(entries[1].write_year, year - 1);
   EXPECT_EQ(entries[2].name, "nodelist");
-  EXPECT_EQ(entries[2].write_year, year);
+  EXPECT_EQ(entries[2].write_year, year - 2);
   EXPECT_EQ(entries[3].name, "nodelist.045");
   EXPECT_EQ(entries[3].write_year, year - 40);
+}
+
+// Half an hour after the turn of the year, local time, is still the old
+// year in UTC east of Greenwich; half an hour before it is already the new
+// year in UTC west of it. The tests run in a time zone away from UTC,
+// where one of the two shows a year taken in UTC.
+TEST(ListDirectory, TheWriteYearIsTheLocalYearAtTheTurnOfTheYear) {
+  TempDir temp;
+  const int year = platform::current_local_year() - 1;
+  write_file(temp.path / "nodelist.001", "a");
+  set_local_write_time(temp.path / "nodelist.001", {year, 1, 1, 0, 30});
+  write_file(temp.path / "nodelist.365", "b");
+  set_local_write_time(temp.path / "nodelist.365", {year - 1, 12, 31, 23, 30});
+
+  const std::vector<platform::DirEntry> entries = sorted_listing(temp.slashed());
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "nodelist.001");
+  EXPECT_EQ(entries[0].write_year, year);
+  EXPECT_EQ(entries[1].name, "nodelist.365");
+  EXPECT_EQ(entries[1].write_year, year - 1);
 }
 
 TEST(ListDirectory, ADirectoryThatCannotBeListed) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/local_write_time.h"
 #include "support/replace_file.h"
 #include "support/temp_dir.h"
 
@@ -30,24 +31,9 @@ using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
 
-// Dates a file or directory at noon on 15 June of `year`, local time. The
-// C runtime cannot date a directory, so this goes to the system directly.
+// Dates a file or directory at noon on 15 June of `year`, local time.
 void date_entry(const std::string& path, int year) {
-  SYSTEMTIME local{};
-  local.wYear = static_cast<WORD>(year);
-  local.wMonth = 6;
-  local.wDay = 15;
-  local.wHour = 12;
-  SYSTEMTIME universal;
-  FILETIME stamp;
-  ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal));
-  ASSERT_TRUE(SystemTimeToFileTime(&universal, &stamp));
-  const HANDLE handle =
-      CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  ASSERT_NE(handle, INVALID_HANDLE_VALUE) << path;
-  EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &stamp)) << path;
-  CloseHandle(handle);
+  test_support::set_local_write_time(path, {year, 6, 15, 12, 0});
 }
 
 // Creates the file `path` through the ANSI function, so that an 8-bit name
