@@ -73,10 +73,11 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   if (settings.work_binkdconf == 1) {
     all_done = list_mailer_config(settings, counters, console) && all_done;
   } else if (write_files) {
-    all_done = write_text_file(settings.binkdout, node_text, console) && all_done;
+    all_done = write_text_file(settings.binkdout, node_text, console, env.files) && all_done;
   }
   if (settings.work_itrack == 1 && write_files) {
-    all_done = write_text_file(settings.itrackroutingfile, route_text, console) && all_done;
+    all_done =
+        write_text_file(settings.itrackroutingfile, route_text, console, env.files) && all_done;
   }
 
   console.out(statistic_text(counters));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "output/line_builders.h"
+#include "platform/platform.h"
 #include "text/console.h"
 
 // Prints "erstelle Datei: PATH", then replaces the file with the lines.
@@ -12,5 +13,7 @@
 // the failure is reported on standard error, and false is returned.
 bool write_line_file(const std::string& path, const LineList& lines, const Console& console);
 
-// The same for the lines already run together into one text.
-bool write_text_file(const std::string& path, const std::string& text, const Console& console);
+// The same for the lines already run together into one text, through the
+// given file operations.
+bool write_text_file(const std::string& path, const std::string& text, const Console& console,
+                     const platform::FileSystem& files);
