@@ -41,7 +41,8 @@ struct BinkpHostCollection {
 };
 
 // Adds the hosts of one flagged entry, its address (the scanner's
-// "zone:net/node") and its nodelist line, to the collection.
+// "zone:net/node") and its nodelist line, to the collection. An address
+// that is not three numbers gets no line: binkd could not read it.
 void collect_binkp_hosts(std::string_view address, std::string_view line,
                          BinkpHostCollection& collection);
 
