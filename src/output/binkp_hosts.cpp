@@ -26,26 +26,25 @@ std::string_view trimmed(std::string_view field) {
   return field;
 }
 
-// Calls `visit(number, field)` for every field of the line, in order: the
-// line without one closing line feed, split at every comma (empty fields
-// kept), each field trimmed.
-template <typename Visit>
-void for_each_field(std::string_view line, Visit visit) {
+// The fields of the line: the line without one closing line feed, split
+// at every comma (empty fields kept), each field trimmed.
+void split_line(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
   if (!line.empty() && line.back() == '\n') {
     line.remove_suffix(1);
   }
-  std::size_t number = 0;
   std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = line.find(',', start);
-    const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-    visit(number, trimmed(line.substr(start, end - start)));
-    if (comma == std::string_view::npos) {
-      return;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ',') {
+      fields.push_back(trimmed(line.substr(start, i - start)));
+      start = i + 1;
     }
-    ++number;
-    start = comma + 1;
   }
+  fields.push_back(trimmed(line.substr(start)));
+}
+
+std::string_view field_or_empty(const std::vector<std::string_view>& fields, std::size_t number) {
+  return number < fields.size() ? fields[number] : std::string_view();
 }
 
 bool equals_lowercased(std::string_view text, std::string_view lowercase_word) {
@@ -159,54 +158,43 @@ bool ibn_host(const Flag& ibn, std::string_view default_address, std::string& ho
 bool resolve_binkp_hosts(std::string_view line, BinkpHosts& found) {
   found.hosts.clear();
   found.sysop.clear();
+  std::vector<std::string_view>& fields = found.fields;
+  split_line(line, fields);
 
-  // The keyword, the sysop and the default address: the value of the
-  // first INA flag that is a valid address, else the system name if it is
-  // one, else none.
-  std::string_view keyword;
-  std::string_view sysop;
-  std::string_view system_name;
-  std::string_view default_address;
-  bool has_ina_address = false;
-  for_each_field(line, [&](std::size_t number, std::string_view field) {
-    if (number == keyword_field) {
-      keyword = field;
-    } else if (number == system_name_field) {
-      system_name = field;
-    } else if (number == sysop_field) {
-      sysop = field;
-    } else if (number >= first_flag_field && !has_ina_address) {
-      const Flag flag = flag_of(field);
-      if (equals_lowercased(flag.name, "ina") && is_valid_address(flag.value)) {
-        default_address = flag.value;
-        has_ina_address = true;
-      }
-    }
-  });
+  const std::string_view keyword = fields[keyword_field];
   if (equals_lowercased(keyword, "down") || equals_lowercased(keyword, "hold")) {
     return false;
   }
-  if (!has_ina_address && is_valid_address(system_name)) {
+
+  // The default address: the value of the first INA flag that is a valid
+  // address, else the system name if it is one, else none.
+  std::string_view default_address;
+  const std::string_view system_name = field_or_empty(fields, system_name_field);
+  for (std::size_t k = first_flag_field; k < fields.size(); ++k) {
+    const Flag flag = flag_of(fields[k]);
+    if (equals_lowercased(flag.name, "ina") && is_valid_address(flag.value)) {
+      default_address = flag.value;
+      break;
+    }
+  }
+  if (default_address.empty() && is_valid_address(system_name)) {
     default_address = system_name;
   }
 
   // Each IBN flag gives at most one host; a host already given is not
   // given again.
   std::string host;
-  for_each_field(line, [&](std::size_t number, std::string_view field) {
-    if (number < first_flag_field) {
-      return;
-    }
-    const Flag flag = flag_of(field);
+  for (std::size_t k = first_flag_field; k < fields.size(); ++k) {
+    const Flag flag = flag_of(fields[k]);
     if (equals_lowercased(flag.name, "ibn") && ibn_host(flag, default_address, host) &&
         std::find(found.hosts.begin(), found.hosts.end(), host) == found.hosts.end()) {
       found.hosts.push_back(host);
     }
-  });
+  }
   if (found.hosts.empty()) {
     return false;
   }
-  found.sysop.assign(sysop);
+  found.sysop.assign(field_or_empty(fields, sysop_field));
   return true;
 }
 

@@ -17,6 +17,7 @@
 struct BinkpHosts {
   std::vector<std::string> hosts;
   std::string sysop;
+  std::vector<std::string_view> fields;  // working space: the line's fields during a call
 };
 
 // Resolves one nodelist line as read (without the address before it).
