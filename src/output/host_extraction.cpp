@@ -19,6 +19,24 @@ bool is_entry_delimiter(char c) {
   return c == ',' || c == ' ' || c == '\n';
 }
 
+// Whether binkd reads `host`, as the host word of a node line, as the host
+// it is. Each rule keeps out a word that binkd reads as something else:
+// - an empty host leaves the dash after it in the host's place;
+// - a blank or tab ends the host, and binkd takes the rest for the node's
+//   password;
+// - a word that begins with a dash is an option of the node keyword to
+//   binkd, and an unknown one makes it refuse its whole configuration;
+// - a double quote or a backslash starts quoting or an escape, which
+//   changes the host and swallows the rest of the line;
+// - digits only are a port without its host (IBN:24555); binkd takes the
+//   number for an IPv4 address (24555 for 0.0.95.235) and calls it.
+bool is_usable_host(std::string_view host) {
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  return !host.empty() && host.front() != '-' && std::none_of(host.begin(), host.end(), [](char c) {
+    return is_word_separator(c) || c == '"' || c == '\\';
+  }) && !std::all_of(host.begin(), host.end(), is_digit);
+}
+
 struct Entry {
   const std::vector<TextSpan>& fields;
   char* end;  // the end of the entry's text
@@ -26,11 +44,8 @@ struct Entry {
 
   TextSpan field(std::size_t k) const { return field_at(fields, k); }
 
-  // A host with white space in it is not taken: binkd would read the part
-  // after the blank or tab as the node's password.
   void found(std::string_view host, TextSpan comment) const {
-    if (!host.empty() &&
-        std::none_of(host.begin(), host.end(), [](char c) { return is_word_separator(c); })) {
+    if (is_usable_host(host)) {
       emit(fields, host, comment.view());
     }
   }

@@ -25,7 +25,9 @@ struct ExtractionScratch {
 };
 
 // Runs host extraction on a private copy of `entry` and calls `emit` for
-// every finding, in order. A finding whose host is empty, or holds white
-// space (a system name such as "IBN:host.example", which a flag walk has
-// turned into two words), is not emitted.
+// every finding, in order. A finding whose host binkd would misread is not
+// emitted: an empty host, one that holds white space (a system name such
+// as "IBN:host.example", which a flag walk has turned into two words), a
+// double quote or a backslash, one that begins with a dash, and one made
+// of digits only (a port without its host).
 void extract_hosts(const std::string& entry, const EmitFunction& emit, ExtractionScratch& scratch);

@@ -29,6 +29,10 @@ bool list_directory(const std::string& directory, std::vector<DirEntry>& entries
 int current_local_year();
 
 // Opens a file for binary reading; nullptr when it cannot be opened.
+// Anything that is neither a regular file nor a directory (a named pipe,
+// a device, a socket) cannot be opened, and the opening never waits, so
+// no such path makes a run hang. A directory opens where the system
+// allows it, and its reading then fails.
 // On POSIX a path that does not exist as written is looked up without
 // regard to letter case.
 std::FILE* open_for_reading(const std::string& path);

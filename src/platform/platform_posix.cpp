@@ -151,6 +151,11 @@ std::string link_target(std::string path) {
   return path;
 }
 
+// A regular file or a directory: what open_for_reading takes.
+bool is_readable_kind(mode_t mode) {
+  return S_ISREG(mode) || S_ISDIR(mode);
+}
+
 bool write_all(int fd, const std::string& content) {
   std::size_t done = 0;
   while (done < content.size()) {
@@ -205,7 +210,31 @@ std::FILE* open_for_reading(const std::string& path) {
   if (path.empty()) {
     return nullptr;
   }
-  return std::fopen(resolve_letter_case(path).c_str(), "rb");
+  // Only a regular file is read, or a directory, whose reading fails. A
+  // named pipe would make the opening wait for a writer and the reading
+  // wait for data, a device such as /dev/zero would never end, so neither
+  // is taken. A device is not even opened (opening some has effects of its
+  // own), and the opening never waits; what was opened is checked again.
+  const std::string resolved = resolve_letter_case(path);
+  struct stat st;
+  if (::stat(resolved.c_str(), &st) != 0 || !is_readable_kind(st.st_mode)) {
+    return nullptr;
+  }
+  const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !is_readable_kind(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+  }
+  return file;
 }
 
 bool replace_file(const std::string& path, const std::string& content) {

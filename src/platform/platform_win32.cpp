@@ -121,7 +121,18 @@ std::FILE* open_for_reading(const std::string& path) {
   if (path.empty()) {
     return nullptr;
   }
-  return std::fopen(path.c_str(), "rb");
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return nullptr;
+  }
+  // Only a file on disk is read: a device such as NUL or CON, or a pipe,
+  // could make the reading wait or never end.
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
 }
 
 bool replace_file(const std::string& path, const std::string& content) {
