@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include "config/settings.h"
+#include "output/binkp_hosts.h"
 #include "output/line_builders.h"
 #include "output/line_file.h"
 #include "output/mailer_listing.h"
@@ -61,10 +62,27 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
                          add_output_lines(entry, settings.domainname, node_target, route_target,
                                           counters, scratch);
                        }};
-  const ScanResult scan = scan_nodelist(nodelist, settings, flags, sink, counters, console);
+  // The binkp host mode collects the entries per address instead (an entry
+  // is the address, a blank and the nodelist line) and makes the lines once
+  // all are in.
+  BinkpHostCollection binkp_hosts;
+  const EntrySink binkp_sink{sink.opened, [&binkp_hosts](const FlaggedEntry& entry) {
+                               const std::size_t blank = entry.find(' ');
+                               collect_binkp_hosts(std::string_view(entry).substr(0, blank),
+                                                   std::string_view(entry).substr(blank + 1),
+                                                   binkp_hosts);
+                             }};
+  const ScanResult scan =
+      scan_nodelist(nodelist, settings, flags, settings.work_binkp_hosts == 1 ? binkp_sink : sink,
+                    counters, console);
   if (scan == ScanResult::cannot_open) {
     return exit_no_nodelist;
   }
+  hand_over_node_lines(
+      binkp_hosts, [&](std::string_view address, std::string_view hosts, std::string_view comment) {
+        add_found_lines(address, settings.domainname, hosts, comment, node_target, route_target,
+                        counters);
+      });
   // After a read error the entries are incomplete: no output file is
   // replaced by them, so the files of the last complete run stay.
   const bool write_files = scan == ScanResult::complete;

@@ -77,15 +77,21 @@ void add_output_lines(const FlaggedEntry& entry, const std::string& domainname,
   const Targets targets{domainname, node_text, route_text, counters};
   const EmitFunction emit = [t = &targets](const std::vector<TextSpan>& fields,
                                            std::string_view host, std::string_view comment) {
-    const std::string_view address = field_at(fields, 0).view();
-    if (t->node_text != nullptr) {
-      append_node_line(address, t->domainname, host, comment, *t->node_text);
-      ++t->counters.node_lines;
-    }
-    if (t->route_text != nullptr) {
-      append_route_line(address, *t->route_text);
-      ++t->counters.route_lines;
-    }
+    add_found_lines(field_at(fields, 0).view(), t->domainname, host, comment, t->node_text,
+                    t->route_text, t->counters);
   };
   extract_hosts(entry, emit, scratch);
+}
+
+void add_found_lines(std::string_view address, const std::string& domainname, std::string_view host,
+                     std::string_view comment, std::string* node_text, std::string* route_text,
+                     RunCounters& counters) {
+  if (node_text != nullptr) {
+    append_node_line(address, domainname, host, comment, *node_text);
+    ++counters.node_lines;
+  }
+  if (route_text != nullptr) {
+    append_route_line(address, *route_text);
+    ++counters.route_lines;
+  }
 }

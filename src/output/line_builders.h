@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nodelist/scanner.h"
@@ -36,3 +37,10 @@ void reserve_output_texts(std::size_t nodelist_bytes, std::string* node_text,
 void add_output_lines(const FlaggedEntry& entry, const std::string& domainname,
                       std::string* node_text, std::string* route_text, RunCounters& counters,
                       ExtractionScratch& scratch);
+
+// The node line and the route line of one finding (address, host, comment),
+// appended to the texts of the two files and counted; a text that is null
+// is not built. `host` may be several hosts joined by ';'.
+void add_found_lines(std::string_view address, const std::string& domainname, std::string_view host,
+                     std::string_view comment, std::string* node_text, std::string* route_text,
+                     RunCounters& counters);
