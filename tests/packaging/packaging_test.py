@@ -84,6 +84,16 @@ def need_tool(name):
     sys.exit(SKIP)
 
 
+def have_check_tool(name, package):
+    """A tool that only one check of a test needs: outside CI its absence skips that check."""
+    if shutil.which(name):
+        return True
+    if os.environ.get("CI"):
+        fail("%s is missing (scripts/install-deps.sh installs %s)" % (name, package))
+    print("note: %s is missing, its check is left out" % name)
+    return False
+
+
 def run(command, **kwargs):
     result = subprocess.run(command, capture_output=True, **kwargs)
     if result.returncode != 0:
@@ -222,10 +232,7 @@ def test_install(args, tmp):
 
 def verify_units(unit_paths, man_dir):
     """systemd-analyze verify accepts the units and says nothing about them."""
-    if not shutil.which("systemd-analyze"):
-        if os.environ.get("CI"):
-            fail("systemd-analyze is missing (scripts/install-deps.sh installs systemd)")
-        print("note: systemd-analyze is missing, the units are not verified")
+    if not have_check_tool("systemd-analyze", "systemd"):
         return
     command = ["systemd-analyze", "verify"]
     if not shutil.which("man"):
@@ -291,8 +298,22 @@ def build_package(args, tmp, generator, suffix):
     return os.path.join(out, found[0])
 
 
+def check_lintian(deb):
+    """Debian's own verdict on the package: no error and no warning."""
+    if not have_check_tool("lintian", "lintian"):
+        return
+    command = ["lintian", "--fail-on", "error,warning"]
+    if os.geteuid() == 0:
+        command.append("--allow-root")
+    result = subprocess.run(command + [deb], capture_output=True)
+    report = result.stdout.decode(errors="replace")
+    if result.returncode != 0 or re.search(r"^[EW]: ", report, re.MULTILINE):
+        fail("lintian exited with %d:\n%s%s" %
+             (result.returncode, report, result.stderr.decode(errors="replace")))
+
+
 def test_deb(args, tmp):
-    for tool in (args.cpack, "dpkg-deb", "dpkg-shlibdeps", "lintian"):
+    for tool in (args.cpack, "dpkg-deb", "dpkg-shlibdeps"):
         need_tool(tool)
     deb = build_package(args, tmp, "DEB", ".deb")
 
@@ -314,15 +335,7 @@ def test_deb(args, tmp):
     if conffiles != "/" + SYSTEM_CONFIG + "\n":
         fail("conffiles is %r, expected only /%s" % (conffiles, SYSTEM_CONFIG))
 
-    # Debian's own verdict: no error and no warning.
-    command = ["lintian", "--fail-on", "error,warning"]
-    if os.geteuid() == 0:
-        command.append("--allow-root")
-    result = subprocess.run(command + [deb], capture_output=True)
-    report = result.stdout.decode(errors="replace")
-    if result.returncode != 0 or re.search(r"^[EW]: ", report, re.MULTILINE):
-        fail("lintian exited with %d:\n%s%s" %
-             (result.returncode, report, result.stderr.decode(errors="replace")))
+    check_lintian(deb)
 
     root = os.path.join(tmp, "unpacked")
     run(["dpkg-deb", "-x", deb, root])
