@@ -1,10 +1,14 @@
 # Install rules and packages.
 #
-# cmake --install puts the program into bin/, the manual page into
-# share/man/man1/ and the example configurations and scheduling examples
-# into share/doc/nodemill/ (DESTDIR is honoured, as by every install()
-# rule). CPack makes a .deb whose dependencies dpkg-shlibdeps computes from
-# the program, and for the Windows build a .zip with the program at its top.
+# On Linux, cmake --install puts the program into bin/ (also as the
+# lowercase command nodemill), the manual page, compressed, into
+# share/man/man1/, the copyright file, the changelog and the examples into
+# share/doc/nodemill/, the configuration into /etc/nodemill/ (PREFIX/etc/
+# under a prefix other than /usr) and the systemd service and timer into
+# lib/systemd/system/ (DESTDIR is honoured throughout). CPack makes a .deb
+# from that tree, with the configuration as a conffile and Depends computed
+# by dpkg-shlibdeps; for the Windows build a .zip with the program at its
+# top.
 include(GNUInstallDirs)
 
 if(WIN32)
@@ -12,33 +16,80 @@ if(WIN32)
   set(NODEMILL_INSTALL_BINDIR .)
   set(NODEMILL_INSTALL_DOCDIR .)
   set(NODEMILL_INSTALL_MANDIR doc)
-  set(NODEMILL_SYSTEM_CONFIG ${PROJECT_SOURCE_DIR}/examples/windows/nodemill.cfg)
 else()
   set(NODEMILL_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
   set(NODEMILL_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/nodemill)
   set(NODEMILL_INSTALL_MANDIR ${CMAKE_INSTALL_MANDIR}/man1)
-  set(NODEMILL_SYSTEM_CONFIG ${PROJECT_SOURCE_DIR}/examples/system/nodemill.cfg)
 endif()
 
 install(TARGETS Nodemill RUNTIME DESTINATION ${NODEMILL_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/doc/Nodemill.1 DESTINATION ${NODEMILL_INSTALL_MANDIR})
-install(FILES ${NODEMILL_SYSTEM_CONFIG} DESTINATION ${NODEMILL_INSTALL_DOCDIR})
 # The runnable example: a configuration and a small made-up nodelist.
 install(FILES
   ${PROJECT_SOURCE_DIR}/examples/run/nodemill.cfg
   ${PROJECT_SOURCE_DIR}/examples/run/NODELIST.038
   ${PROJECT_SOURCE_DIR}/examples/run/NODELIST.045
   DESTINATION ${NODEMILL_INSTALL_DOCDIR}/examples/run)
-if(NOT WIN32)
+
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/windows/nodemill.cfg
+    DESTINATION ${NODEMILL_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/Nodemill.1 DESTINATION ${NODEMILL_INSTALL_MANDIR})
+  # With an extension that Windows opens as text.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${NODEMILL_INSTALL_DOCDIR}
+    RENAME LICENSE.txt)
+else()
+  # The manual page and the changelog compressed as Debian wants them, at
+  # build time (gzip -9n: the same bytes from the same text).
+  find_program(NODEMILL_GZIP gzip REQUIRED)
+  function(nodemill_gzip input output)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -DGZIP=${NODEMILL_GZIP} -DINPUT=${input} -DOUTPUT=${output}
+              -P ${PROJECT_SOURCE_DIR}/cmake/gzip_file.cmake
+      DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/gzip_file.cmake
+      VERBATIM)
+  endfunction()
+  set(NODEMILL_MAN_PAGE_GZ ${PROJECT_BINARY_DIR}/Nodemill.1.gz)
+  set(NODEMILL_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)
+  nodemill_gzip(${PROJECT_SOURCE_DIR}/doc/Nodemill.1 ${NODEMILL_MAN_PAGE_GZ})
+  nodemill_gzip(${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${NODEMILL_CHANGELOG_GZ})
+  add_custom_target(nodemill_compressed_docs ALL
+    DEPENDS ${NODEMILL_MAN_PAGE_GZ} ${NODEMILL_CHANGELOG_GZ})
+  install(FILES ${NODEMILL_MAN_PAGE_GZ} DESTINATION ${NODEMILL_INSTALL_MANDIR})
   install(FILES
-    ${PROJECT_SOURCE_DIR}/examples/system/nodemill.service
-    ${PROJECT_SOURCE_DIR}/examples/system/nodemill.timer
-    ${PROJECT_SOURCE_DIR}/examples/system/nodemill.cron
+    ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
+    ${NODEMILL_CHANGELOG_GZ}
+    DESTINATION ${NODEMILL_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/system/nodemill.cron
     DESTINATION ${NODEMILL_INSTALL_DOCDIR}/examples)
+
+  # The command as Debian users type it, lowercase, and its manual page:
+  # relative links, made here and installed as links. Not on Apple systems,
+  # whose usual file systems ignore letter case: there the link would
+  # replace the program.
+  if(NOT APPLE)
+    set(links ${PROJECT_BINARY_DIR}/links)
+    file(MAKE_DIRECTORY ${links})
+    file(CREATE_LINK Nodemill ${links}/nodemill SYMBOLIC)
+    file(CREATE_LINK Nodemill.1.gz ${links}/nodemill.1.gz SYMBOLIC)
+    install(FILES ${links}/nodemill DESTINATION ${NODEMILL_INSTALL_BINDIR})
+    install(FILES ${links}/nodemill.1.gz DESTINATION ${NODEMILL_INSTALL_MANDIR})
+  endif()
+
+  # The configuration and the systemd units, placed at install time.
+  install(CODE "set(NODEMILL_SYSTEM_CONFIG [[${PROJECT_SOURCE_DIR}/examples/system/nodemill.cfg]])
+    set(NODEMILL_UNITS [[${PROJECT_SOURCE_DIR}/examples/system/nodemill.service;${PROJECT_SOURCE_DIR}/examples/system/nodemill.timer]])
+    set(NODEMILL_BINDIR [[${NODEMILL_INSTALL_BINDIR}]])")
+  install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install_system_files.cmake)
 endif()
 
-set(NODEMILL_MAINTAINER "Nodemill developers <nodemill@localhost>" CACHE STRING
+set(NODEMILL_MAINTAINER "Nodemill developers <nodemill@nodemill.org>" CACHE STRING
   "Maintainer named in the packages (Name <address>)")
+# Build folders configured before keep the earlier default, an address at
+# localhost that Debian's tools reject, in their cache: that one value is
+# replaced, an address set by hand is not.
+if(NODEMILL_MAINTAINER STREQUAL "Nodemill developers <nodemill@localhost>")
+  set_property(CACHE NODEMILL_MAINTAINER PROPERTY VALUE "Nodemill developers <nodemill@nodemill.org>")
+endif()
 
 set(CPACK_PACKAGE_NAME nodemill)
 set(CPACK_PACKAGE_VENDOR "Nodemill developers")
@@ -71,6 +122,15 @@ else()
   # libraries the program really links.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS binkd)
+  # The configuration is a conffile, so an upgrade keeps the operator's
+  # edits; the maintainer scripts only make a running systemd see the
+  # units come and go. Control files get the modes Debian expects.
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/debian/conffiles
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
+    ${PROJECT_SOURCE_DIR}/packaging/debian/prerm
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 
 include(CPack)

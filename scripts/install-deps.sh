@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest   # Nodemill.exe and its tests
   wine wine32:i386                      # running them (wine32 needs the i386 architecture)
   dpkg-dev groff-base                   # the .deb (dpkg-shlibdeps) and the manual page check
+  lintian systemd                       # Debian's package checker, systemd-analyze verify
 )
 
 missing=()

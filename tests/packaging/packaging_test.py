@@ -1,25 +1,41 @@
 #!/usr/bin/env python3
 """Checks what operators get: the installed tree, the Debian package, the manual page.
 
-  install  cmake --install into a temporary DESTDIR with the prefix /usr; the
-           files must land under DESTDIR/usr, and the installed program, run on
-           the installed example, must write what the built program writes
-           from the source tree's example.
-  deb      cpack builds the .deb into a temporary folder; dpkg-deb must show a
-           Depends line computed from the program's libraries and the files an
-           operator needs; the packaged program must run the example as well.
+  install  cmake --install into a temporary DESTDIR with the prefix /usr: the
+           files land in the places a Debian system has them (the program and
+           its lowercase link, the compressed manual page and its link, the
+           configuration in /etc/nodemill, the systemd units, the copyright
+           file with the licence of LICENSE, the changelog of this version),
+           and the installed program, run on the installed example through
+           the lowercase link, writes what the built program writes from the
+           source tree's example.
+  prefix   cmake --install under a prefix of its own: the configuration lands
+           in PREFIX/etc/nodemill, the units name the program and the
+           configuration there, systemd-analyze verify accepts them (where it
+           is installed), and installing again keeps an edited configuration.
+  deb      cpack builds the .deb into a temporary folder: dpkg-deb shows a
+           Depends line computed from the program's libraries, the conffile,
+           the units and the links; lintian reports no error and no warning;
+           the packaged program runs the example as well.
+  dpkg     (as root) dpkg installs the .deb into a throwaway root with its own
+           package database: the installed program runs the example, an
+           edited configuration survives installing the package again, "dpkg
+           -r" leaves only the configuration and "dpkg -P" leaves nothing.
   zip      (the Windows build) cpack builds the .zip into a temporary folder; it
-           must hold the program, a configuration, the manual page and the
-           example, and the unpacked program must run the example as well.
+           must hold the program, a configuration, the manual page, the licence
+           and the example, and the unpacked program must run the example as
+           well.
   manpage  groff formats the manual page with every warning enabled and must
            print none.
 
 Exit status 77 marks a test as skipped: a tool it needs is missing (outside CI;
-with CI set, a missing tool fails the test).
+with CI set, a missing tool fails the test), or the dpkg test runs without root.
 """
 
 import argparse
+import gzip
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -29,14 +45,25 @@ import zipfile
 
 SKIP = 77
 
-MAN_PAGE = "usr/share/man/man1/Nodemill.1"
 PROGRAM = "usr/bin/Nodemill"
-SYSTEM_CONFIG = "usr/share/doc/nodemill/nodemill.cfg"
-EXAMPLE = "usr/share/doc/nodemill/examples/run"
-SCHEDULING = ["usr/share/doc/nodemill/examples/" + name
-              for name in ("nodemill.service", "nodemill.timer", "nodemill.cron")]
+PROGRAM_LINK = "usr/bin/nodemill"
+MAN_PAGE = "usr/share/man/man1/Nodemill.1.gz"
+MAN_LINK = "usr/share/man/man1/nodemill.1.gz"
+SYSTEM_CONFIG = "etc/nodemill/nodemill.cfg"
+UNIT_DIR = "usr/lib/systemd/system"
+UNITS = ("nodemill.service", "nodemill.timer")
+DOC_DIR = "usr/share/doc/nodemill"
+EXAMPLE = DOC_DIR + "/examples/run"
+CRON = DOC_DIR + "/examples/nodemill.cron"
+# Every file that a package or a /usr install holds, links apart.
+INSTALLED_FILES = ([PROGRAM, MAN_PAGE, SYSTEM_CONFIG, CRON, EXAMPLE + "/nodemill.cfg",
+                    DOC_DIR + "/copyright", DOC_DIR + "/changelog.gz"] +
+                   [UNIT_DIR + "/" + name for name in UNITS])
+# Link, target.
+INSTALLED_LINKS = ((PROGRAM_LINK, "Nodemill"), (MAN_LINK, "Nodemill.1.gz"))
 OUTPUTS = ("nodes.inc", "routes.txt")
-ZIP_CONTENTS = ["Nodemill.exe", "nodemill.cfg", "doc/Nodemill.1", "examples/run/nodemill.cfg"]
+ZIP_CONTENTS = ["Nodemill.exe", "nodemill.cfg", "doc/Nodemill.1", "LICENSE.txt",
+                "examples/run/nodemill.cfg"]
 
 # The command that runs a program of the build under test (for example
 # "wine" for the Windows program); set from --prefix.
@@ -55,6 +82,16 @@ def need_tool(name):
         fail(name + " is missing (scripts/install-deps.sh installs it)")
     print("SKIP: " + name + " is missing")
     sys.exit(SKIP)
+
+
+def have_check_tool(name, package):
+    """A tool that only one check of a test needs: outside CI its absence skips that check."""
+    if shutil.which(name):
+        return True
+    if os.environ.get("CI"):
+        fail("%s is missing (scripts/install-deps.sh installs %s)" % (name, package))
+    print("note: %s is missing, its check is left out" % name)
+    return False
 
 
 def run(command, **kwargs):
@@ -99,29 +136,148 @@ def check_runs_like_build(program, installed_example, args, tmp):
                  "  build:     %r\n  installed: %r" % (label, want, got))
 
 
-def check_files(root, relative_paths):
-    for rel in relative_paths:
-        if not os.path.isfile(os.path.join(root, rel)):
-            fail(rel + " is missing")
+def read(path):
+    with open(path, "rb") as handle:
+        return handle.read()
+
+
+def source_file(args, *parts):
+    return os.path.join(args.source_dir, *parts)
+
+
+def licence_of_license_file(args):
+    """The lines of LICENSE from the permission notice on."""
+    lines = read(source_file(args, "LICENSE")).decode().splitlines()
+    start = next(i for i, line in enumerate(lines) if line.startswith("Permission"))
+    return lines[start:]
+
+
+def licence_of_copyright_file(text):
+    """The lines of the copyright file's stand-alone "License: Expat" paragraph."""
+    paragraphs = text.split("\n\n")
+    for paragraph in paragraphs:
+        lines = paragraph.splitlines()
+        if lines and lines[0] == "License: Expat" and len(lines) > 1:
+            return ["" if line == " ." else line[1:] for line in lines[1:]]
+    fail("the copyright file has no License: Expat paragraph with the text\n" + text)
+
+
+def check_debian_tree(root, args, tmp):
+    """A tree installed with the prefix /usr, from cmake --install or the package.
+
+    Every file in its place, the links relative and pointing at the program
+    and its manual page, the configuration and the units as in the source,
+    the manual page and the changelog compressed from theirs, the licence of
+    LICENSE, this version's changelog entry first; then the program, started
+    through its lowercase link, runs the installed example as the build does.
+    """
+    for rel in INSTALLED_FILES:
+        if not os.path.isfile(os.path.join(root, rel)) or os.path.islink(os.path.join(root, rel)):
+            fail(rel + " is missing or not a plain file")
+    for rel, target in INSTALLED_LINKS:
+        path = os.path.join(root, rel)
+        if not os.path.islink(path) or os.readlink(path) != target:
+            fail("%s is not a link to %s" % (rel, target))
+    if not os.access(os.path.join(root, PROGRAM), os.X_OK):
+        fail(PROGRAM + " is not executable")
+
+    same_as_source = [(SYSTEM_CONFIG, ("examples", "system", "nodemill.cfg"))]
+    same_as_source += [(UNIT_DIR + "/" + name, ("examples", "system", name)) for name in UNITS]
+    for rel, source in same_as_source:
+        if read(os.path.join(root, rel)) != read(source_file(args, *source)):
+            fail("%s differs from %s" % (rel, os.path.join(*source)))
+    compressed = ((MAN_PAGE, ("doc", "Nodemill.1")),
+                  (DOC_DIR + "/changelog.gz", ("packaging", "debian", "changelog")))
+    for rel, source in compressed:
+        data = read(os.path.join(root, rel))
+        if gzip.decompress(data) != read(source_file(args, *source)):
+            fail("%s is not %s compressed" % (rel, os.path.join(*source)))
+        # As gzip -n makes it: neither the file's name (flag 0x08) nor its
+        # time in the header, so that the same text gives the same bytes.
+        if data[3] & 0x08 or data[4:8] != bytes(4):
+            fail(rel + " carries a file name or a time stamp")
+
+    changelog = gzip.decompress(read(os.path.join(root, DOC_DIR, "changelog.gz"))).decode()
+    first = re.match(r"nodemill \(([^)]*)\) ", changelog)
+    if not first or first.group(1) != args.version:
+        fail("the changelog's first entry is not version %s:\n%s" %
+             (args.version, changelog.splitlines()[0]))
+    copyright_text = read(os.path.join(root, DOC_DIR, "copyright")).decode()
+    if licence_of_copyright_file(copyright_text) != licence_of_license_file(args):
+        fail("the copyright file's licence text differs from LICENSE")
+
+    check_runs_like_build(os.path.join(root, PROGRAM_LINK), os.path.join(root, EXAMPLE), args, tmp)
+
+
+def cmake_install(args, prefix, destdir=None):
+    env = dict(os.environ)
+    env.pop("DESTDIR", None)
+    if destdir:
+        env["DESTDIR"] = destdir
+    command = [args.cmake, "--install", args.build_dir, "--prefix", prefix]
+    if args.config:
+        command += ["--config", args.config]
+    return run(command, env=env)
 
 
 def test_install(args, tmp):
     destdir = os.path.join(tmp, "destdir")
-    env = dict(os.environ, DESTDIR=destdir)
-    command = [args.cmake, "--install", args.build_dir, "--prefix", "/usr"]
-    if args.config:
-        command += ["--config", args.config]
-    run(command, env=env)
-    # Everything lands below DESTDIR and the prefix.
-    outside = [name for name in os.listdir(destdir) if name != "usr"]
+    cmake_install(args, "/usr", destdir)
+    # Everything lands below DESTDIR: the prefix, and /etc for the configuration.
+    outside = sorted(set(os.listdir(destdir)) - {"usr", "etc"})
     if outside:
-        fail("installed outside the prefix: %s" % outside)
-    check_files(destdir, [PROGRAM, MAN_PAGE, SYSTEM_CONFIG] + SCHEDULING +
-                [EXAMPLE + "/nodemill.cfg"])
-    program = os.path.join(destdir, PROGRAM)
-    if not os.access(program, os.X_OK):
-        fail(PROGRAM + " is not executable")
-    check_runs_like_build(program, os.path.join(destdir, EXAMPLE), args, tmp)
+        fail("installed outside /usr and /etc: %s" % outside)
+    check_debian_tree(destdir, args, tmp)
+
+
+def verify_units(unit_paths, man_dir):
+    """systemd-analyze verify accepts the units and says nothing about them."""
+    if not have_check_tool("systemd-analyze", "systemd"):
+        return
+    command = ["systemd-analyze", "verify"]
+    if not shutil.which("man"):
+        command.append("--man=no")  # it looks up the units' manual page with man
+    result = subprocess.run(command + unit_paths, capture_output=True,
+                            env=dict(os.environ, MANPATH=man_dir))
+    report = (result.stdout + result.stderr).decode(errors="replace")
+    remarks = [line for line in report.splitlines() if "nodemill" in line.lower()]
+    if result.returncode != 0 or remarks:
+        fail("systemd-analyze verify exited with %d:\n%s" % (result.returncode, report))
+
+
+def test_prefix(args, tmp):
+    prefix = os.path.join(tmp, "opt", "nodemill")
+    cmake_install(args, prefix)
+    program = os.path.join(prefix, "bin", "Nodemill")
+    config = os.path.join(prefix, "etc", "nodemill", "nodemill.cfg")
+    if read(config) != read(source_file(args, "examples", "system", "nodemill.cfg")):
+        fail("the configuration is not installed as " + config)
+
+    unit_dir = os.path.join(prefix, "lib", "systemd", "system")
+    units = [os.path.join(unit_dir, name) for name in UNITS]
+    for unit in units:
+        text = read(unit).decode()
+        # The installed paths contain the system's as a part ("PREFIX/etc/nodemill/").
+        rest = text.replace(program, "").replace(os.path.dirname(config) + "/", "")
+        for system_path in ("/usr/bin/Nodemill", "/etc/nodemill/"):
+            if system_path in rest:
+                fail("%s still names %s:\n%s" % (unit, system_path, text))
+    service = read(units[0]).decode()
+    exec_start = "ExecStart=%s %s\n" % (program, config)
+    if exec_start not in service:
+        fail("%s lacks %r:\n%s" % (units[0], exec_start, service))
+    verify_units(units, os.path.join(prefix, "share", "man"))
+
+    # Installing again keeps the operator's configuration, and only that.
+    edited = read(config) + b"; edited by the operator\n"
+    with open(config, "wb") as handle:
+        handle.write(edited)
+    os.remove(program)
+    cmake_install(args, prefix)
+    if read(config) != edited:
+        fail("installing again replaced the edited configuration")
+    if not os.path.isfile(program):
+        fail("installing again did not restore the program")
 
 
 def control_field(info, name):
@@ -140,6 +296,20 @@ def build_package(args, tmp, generator, suffix):
     if len(found) != 1:
         fail("expected one %s, found %s" % (suffix, found))
     return os.path.join(out, found[0])
+
+
+def check_lintian(deb):
+    """Debian's own verdict on the package: no error and no warning."""
+    if not have_check_tool("lintian", "lintian"):
+        return
+    command = ["lintian", "--fail-on", "error,warning"]
+    if os.geteuid() == 0:
+        command.append("--allow-root")
+    result = subprocess.run(command + [deb], capture_output=True)
+    report = result.stdout.decode(errors="replace")
+    if result.returncode != 0 or re.search(r"^[EW]: ", report, re.MULTILINE):
+        fail("lintian exited with %d:\n%s%s" %
+             (result.returncode, report, result.stderr.decode(errors="replace")))
 
 
 def test_deb(args, tmp):
@@ -161,16 +331,75 @@ def test_deb(args, tmp):
     # the version that dpkg-shlibdeps derives from the symbols used.
     if "libc6 (>=" not in depends:
         fail("Depends is not computed from the program: %r\n%s" % (depends, info))
+    conffiles = run(["dpkg-deb", "-I", deb, "conffiles"])
+    if conffiles != "/" + SYSTEM_CONFIG + "\n":
+        fail("conffiles is %r, expected only /%s" % (conffiles, SYSTEM_CONFIG))
 
-    listing = run(["dpkg-deb", "-c", deb])
-    for rel in [PROGRAM, MAN_PAGE, SYSTEM_CONFIG, EXAMPLE + "/nodemill.cfg"] + SCHEDULING:
-        if " ./" + rel not in listing:
-            fail(rel + " is not in the package\n" + listing)
+    check_lintian(deb)
 
-    # The packaged (stripped) program still runs the example.
     root = os.path.join(tmp, "unpacked")
     run(["dpkg-deb", "-x", deb, root])
-    check_runs_like_build(os.path.join(root, PROGRAM), os.path.join(root, EXAMPLE), args, tmp)
+    check_debian_tree(root, args, tmp)
+
+
+def files_below(root, leave_out):
+    """Files and links below root, as paths relative to it, but for leave_out."""
+    found = []
+    for folder, dirs, files in os.walk(root):
+        rel_folder = os.path.relpath(folder, root)
+        dirs[:] = [d for d in dirs if os.path.normpath(os.path.join(rel_folder, d)) != leave_out]
+        found += [os.path.normpath(os.path.join(rel_folder, name)) for name in files]
+        found += [os.path.normpath(os.path.join(rel_folder, name)) for name in dirs
+                  if os.path.islink(os.path.join(folder, name))]
+    return sorted(found)
+
+
+def test_dpkg(args, tmp):
+    for tool in (args.cpack, "dpkg", "dpkg-deb", "dpkg-shlibdeps"):
+        need_tool(tool)
+    if os.geteuid() != 0:
+        print("SKIP: dpkg installs packages only as root")
+        sys.exit(SKIP)
+    deb = build_package(args, tmp, "DEB", ".deb")
+    # A root of its own with an empty package database: the machine's own
+    # packages and database stay untouched. The maintainer scripts run
+    # outside a chroot and see DPKG_ROOT, which makes them leave systemd alone.
+    root = os.path.join(tmp, "root")
+    admin = os.path.join(root, "var", "lib", "dpkg")
+    for folder in ("info", "updates", "triggers"):
+        os.makedirs(os.path.join(admin, folder))
+    open(os.path.join(admin, "status"), "w").close()
+
+    def dpkg(*action):
+        run(["dpkg", "--root=" + root, "--log=" + os.path.join(tmp, "dpkg.log"),
+             "--force-script-chrootless"] + list(action))
+
+    def status():
+        result = subprocess.run(["dpkg-query", "--admindir=" + admin, "-W",
+                                 "-f=${Status}", "nodemill"], capture_output=True)
+        return result.stdout.decode() if result.returncode == 0 else "unknown"
+
+    # The libraries of the machine serve the program; the empty database
+    # does not know them.
+    dpkg("--force-depends", "-i", deb)
+    check_debian_tree(root, args, tmp)
+
+    config = os.path.join(root, SYSTEM_CONFIG)
+    edited = read(config) + b"; edited by the operator\n"
+    with open(config, "wb") as handle:
+        handle.write(edited)
+    dpkg("--force-depends", "-i", deb)
+    if read(config) != edited:
+        fail("installing the package again replaced the edited configuration")
+
+    dpkg("-r", "nodemill")
+    left = files_below(root, os.path.join("var", "lib", "dpkg"))
+    if left != [SYSTEM_CONFIG] or status() != "deinstall ok config-files":
+        fail("after dpkg -r: status %r, left %s" % (status(), left))
+    dpkg("-P", "nodemill")
+    left = files_below(root, os.path.join("var", "lib", "dpkg"))
+    if left or os.path.exists(os.path.join(root, "etc", "nodemill")) or status() != "unknown":
+        fail("after dpkg -P: status %r, left %s" % (status(), left))
 
 
 def test_zip(args, tmp):
@@ -199,7 +428,7 @@ def test_manpage(args, tmp):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=("install", "deb", "zip", "manpage"))
+    parser.add_argument("mode", choices=("install", "prefix", "deb", "dpkg", "zip", "manpage"))
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--build-dir")
     parser.add_argument("--program", help="the built program")
@@ -212,7 +441,8 @@ def main():
     PREFIX.extend(shlex.split(args.prefix))
     tmp = tempfile.mkdtemp(prefix="nodemill-" + args.mode + "-")
     try:
-        tests = {"install": test_install, "deb": test_deb, "zip": test_zip, "manpage": test_manpage}
+        tests = {"install": test_install, "prefix": test_prefix, "deb": test_deb,
+                 "dpkg": test_dpkg, "zip": test_zip, "manpage": test_manpage}
         tests[args.mode](args, tmp)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
