@@ -82,13 +82,13 @@ else()
   install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install_system_files.cmake)
 endif()
 
-set(NODEMILL_MAINTAINER "Nodemill developers <nodemill@nodemill.org>" CACHE STRING
+set(NODEMILL_MAINTAINER "Nodemill developers <maintainers@users.noreply.c-seed-83cd7535.example>" CACHE STRING
   "Maintainer named in the packages (Name <address>)")
 # Build folders configured before keep the earlier default, an address at
 # localhost that Debian's tools reject, in their cache: that one value is
 # replaced, an address set by hand is not.
 if(NODEMILL_MAINTAINER STREQUAL "Nodemill developers <nodemill@localhost>")
-  set_property(CACHE NODEMILL_MAINTAINER PROPERTY VALUE "Nodemill developers <nodemill@nodemill.org>")
+  set_property(CACHE NODEMILL_MAINTAINER PROPERTY VALUE "Nodemill developers <maintainers@users.noreply.c-seed-83cd7535.example>")
 endif()
 
 set(CPACK_PACKAGE_NAME nodemill)
