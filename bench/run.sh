@@ -120,7 +120,9 @@ checked_run() {
     ! python3 "$root/bench/check_run.py" "$dir/nodelist.122" "$dir/stdout.txt" \
       "$dir/stderr.txt" "$dir/nodes.inc" "$dir/routes.txt"; then
     echo "bench: the run on $1 failed or is incomplete (exit status $status):" >&2
-    cat "$dir/stdout.txt" "$dir/stderr.txt" >&2
+    cat "$dir/stdout.txt" >&2
+    echo >&2
+    cat "$dir/stderr.txt" >&2
     exit 1
   fi
 }
@@ -141,11 +143,17 @@ for name in "${cases[@]}"; do
   echo
   # Output into a pipe, not /dev/null: GNU grep stops at the first match
   # when it sees that its output is discarded. A command that fails stops
-  # hyperfine, and so the benchmark.
+  # hyperfine, and so the benchmark; its warnings about outliers, which a
+  # shared machine gives often, are not shown.
   for round in $(seq "$rounds"); do
-    hyperfine -N --style none --output=pipe --warmup 2 --runs "$runs" \
+    if ! hyperfine -N --style none --output=pipe --warmup 2 --runs "$runs" \
       --export-json "$dir/times-$round.json" \
-      "$nodemill $dir/nodemill.cfg" "grep -c -i -e ,ibn -e ,ina $list" "wc -l $list" >/dev/null
+      "$nodemill $dir/nodemill.cfg" "grep -c -i -e ,ibn -e ,ina $list" "wc -l $list" \
+      >/dev/null 2>"$dir/hyperfine.txt"; then
+      echo "bench: hyperfine failed on $name:" >&2
+      cat "$dir/hyperfine.txt" >&2
+      exit 1
+    fi
   done
   # The files of the last timed run are those of the checked one.
   if ! cmp -s "$dir/nodes.inc" "$dir/nodes.first" || ! cmp -s "$dir/routes.txt" "$dir/routes.first"; then
@@ -208,9 +216,13 @@ for kind in sorted({kind for kind, _ in times}):
             kind, growth))
         if growth > 12:
             missed.append("%s: time grows %.2fx from 100,000 to 1,000,000 lines" % (kind, growth))
+if not any(kind == "real" for kind, _ in times):
+    print("no real-structured nodelists: their targets were not checked")
+if not any(lines == 1000000 for _, lines in times):
+    print("no 1,000,000-line nodelists: only the memory target was checked")
 for m in missed:
     print("TARGET MISSED: " + m)
 if rows and not missed:
-    print("all targets met")
+    print("all targets checked are met")
 sys.exit(3 if missed else 0)
 EOF
