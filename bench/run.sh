@@ -1,34 +1,61 @@
 #!/usr/bin/env bash
 # Benchmark: times a full Nodemill run (node-line file and routing file)
-# against `grep -c -i -e ,ibn -e ,ina FILE`, the floor of one scan of the
-# same file, as medians of several runs, and measures Nodemill's peak memory.
+# against `grep -c -i -e ,ibn -e ,ina FILE` and `wc -l FILE` on the same
+# file, as medians of runs taken side by side, and measures Nodemill's peak
+# memory, on nodelists of two kinds and two sizes:
+# - generated: made up by bench/gen_nodelist.py (seed 1), about a third of
+#   the entries flagged;
+# - real-structured: a real nodelist repeated with its zones and nets
+#   renumbered (bench/repeat_nodelist.py), nearly half of them flagged.
 #
-# usage: bench/run.sh [NODELIST...]
+# usage: bench/run.sh [NODELIST]
 #
-# Without arguments it generates nodelists of 100,000 and 1,000,000 lines
-# (bench/gen_nodelist.py, seed 1). With arguments it benchmarks the given
-# nodelists instead; each is copied into the temporary folder first.
+# The real-structured files are made from NODELIST, or without it from
+# ../shared/realdata/NODELIST.122 beside the checkout; when neither is
+# there, they are skipped with a note. All files are made in a temporary
+# folder at benchmark time.
 #
-# Environment: RUNS (timed runs per command, default 10), SIZES (line counts
-# to generate, default "100000 1000000"), KEEP=1 keeps the temporary folder.
+# Environment: RUNS (timed runs per command and round, default 10), ROUNDS
+# (rounds of all three commands one after another, default 3; the medians
+# are taken over all rounds, so that a passing change of the machine's load
+# meets all three alike), SIZES (line counts, default "100000 1000000"),
+# KEEP=1 keeps the temporary folder.
 #
-# Targets, checked on every nodelist of at least 1,000,000 lines: a full run
-# within 2x grep's time, 1,000,000 lines within 12x the time of 100,000
-# (generated lists only), peak memory at most twice the nodelist's size plus
-# 16 MB (every list). Exits with status 3 when a target is missed.
+# Targets, checked on each nodelist of 1,000,000 lines: a full run within
+# 1.0x grep's time (the aim, 0.5x, is reported), 1,000,000 lines within 12x
+# the time of 100,000 of the same kind, and peak memory at most 16 MB on
+# every nodelist. Exits with status 3 when a target is missed, after
+# printing every figure; with status 1 when a run fails or its output is
+# incomplete.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 runs=${RUNS:-10}
+rounds=${ROUNDS:-3}
 sizes=${SIZES:-"100000 1000000"}
 build="$root/build-bench"
 
-for tool in hyperfine /usr/bin/time python3 cmake; do
+for tool in hyperfine /usr/bin/time python3 cmake grep wc; do
   if ! command -v "$tool" >/dev/null; then
     echo "bench: $tool is missing (Debian packages: hyperfine, time, python3, cmake)" >&2
     exit 1
   fi
 done
+
+if [ $# -gt 1 ]; then
+  echo "usage: bench/run.sh [NODELIST]" >&2
+  exit 1
+fi
+real_source=""
+if [ $# -eq 1 ]; then
+  if [ ! -f "$1" ] || [ ! -r "$1" ]; then
+    echo "bench: $1 is no readable file" >&2
+    exit 1
+  fi
+  real_source=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+elif [ -f "$root/../shared/realdata/NODELIST.122" ]; then
+  real_source=$(cd "$root/../shared/realdata" && pwd)/NODELIST.122
+fi
 
 echo "== Release build in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -65,28 +92,42 @@ EOF
   cases+=("$1")
 }
 
-if [ $# -eq 0 ]; then
+for lines in $sizes; do
+  echo "== generating $lines lines"
+  prepare_case "generated-$lines"
+  python3 "$root/bench/gen_nodelist.py" "$lines" "$work/generated-$lines/nodelist.122"
+done
+if [ -n "$real_source" ]; then
   for lines in $sizes; do
-    echo "== generating $lines lines"
-    prepare_case "gen-$lines"
-    python3 "$root/bench/gen_nodelist.py" "$lines" "$work/gen-$lines/nodelist.122"
+    echo "== repeating $real_source to $lines lines"
+    prepare_case "real-$lines"
+    python3 "$root/bench/repeat_nodelist.py" "$real_source" "$lines" "$work/real-$lines/nodelist.122"
   done
 else
-  i=0
-  for path in "$@"; do
-    i=$((i + 1))
-    prepare_case "given-$i"
-    cp "$path" "$work/given-$i/nodelist.122"
-  done
+  echo "bench: no real nodelist given and none at ../shared/realdata/NODELIST.122;"
+  echo "       the real-structured nodelists are skipped"
 fi
 for name in "${cases[@]}"; do
   touch "$work/$name/nodelist.122"
 done
 
-median() {  # median of the runs of command number $2 in hyperfine's JSON $1
-  python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]["median"])' "$1" "$2"
+# Runs Nodemill on case $1 once and checks that the run is complete.
+checked_run() {
+  local dir="$work/$1"
+  local status=0
+  "$nodemill" "$dir/nodemill.cfg" >"$dir/stdout.txt" 2>"$dir/stderr.txt" || status=$?
+  if [ "$status" -ne 0 ] ||
+    ! python3 "$root/bench/check_run.py" "$dir/nodelist.122" "$dir/stdout.txt" \
+      "$dir/stderr.txt" "$dir/nodes.inc" "$dir/routes.txt"; then
+    echo "bench: the run on $1 failed or is incomplete (exit status $status):" >&2
+    cat "$dir/stdout.txt" >&2
+    echo >&2
+    cat "$dir/stderr.txt" >&2
+    exit 1
+  fi
 }
 
+echo "== load before: $(uptime)"
 results="$work/results.txt"
 : >"$results"
 for name in "${cases[@]}"; do
@@ -95,57 +136,93 @@ for name in "${cases[@]}"; do
   lines=$(wc -l <"$list")
   bytes=$(wc -c <"$list")
   echo "== $name: $lines lines, $bytes bytes"
-  if ! "$nodemill" "$dir/nodemill.cfg" >"$dir/stdout.txt" 2>"$dir/stderr.txt"; then
-    echo "bench: Nodemill failed on $name:" >&2
-    cat "$dir/stdout.txt" "$dir/stderr.txt" >&2
+  checked_run "$name"
+  cp "$dir/nodes.inc" "$dir/nodes.first"
+  cp "$dir/routes.txt" "$dir/routes.first"
+  tail -n 4 "$dir/stdout.txt"
+  echo
+  # Output into a pipe, not /dev/null: GNU grep stops at the first match
+  # when it sees that its output is discarded. A command that fails stops
+  # hyperfine, and so the benchmark; its warnings about outliers, which a
+  # shared machine gives often, are not shown.
+  for round in $(seq "$rounds"); do
+    if ! hyperfine -N --style none --output=pipe --warmup 2 --runs "$runs" \
+      --export-json "$dir/times-$round.json" \
+      "$nodemill $dir/nodemill.cfg" "grep -c -i -e ,ibn -e ,ina $list" "wc -l $list" \
+      >/dev/null 2>"$dir/hyperfine.txt"; then
+      echo "bench: hyperfine failed on $name:" >&2
+      cat "$dir/hyperfine.txt" >&2
+      exit 1
+    fi
+  done
+  # The files of the last timed run are those of the checked one.
+  if ! cmp -s "$dir/nodes.inc" "$dir/nodes.first" || ! cmp -s "$dir/routes.txt" "$dir/routes.first"; then
+    echo "bench: the timed runs on $name wrote other files than the checked run" >&2
     exit 1
   fi
-  tail -n 4 "$dir/stdout.txt"; echo
-  # Output into a pipe, not /dev/null: GNU grep stops at the first match
-  # when it sees that its output is discarded.
-  hyperfine -N --style none --output=pipe --warmup 2 --runs "$runs" -i \
-    --export-json "$dir/times.json" "grep -c -i -e ,ibn -e ,ina $list" "$nodemill $dir/nodemill.cfg" >/dev/null
-  grep_s=$(median "$dir/times.json" 0)
-  nodemill_s=$(median "$dir/times.json" 1)
   peak_kb=0
   for _ in 1 2 3; do
     /usr/bin/time -v -o "$dir/time.txt" "$nodemill" "$dir/nodemill.cfg" >/dev/null
     kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$dir/time.txt")
     [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
   done
-  echo "$name $lines $bytes $grep_s $nodemill_s $peak_kb" >>"$results"
+  medians=$(python3 - "$dir" "$rounds" <<'EOF'
+import json, statistics, sys
+folder, rounds = sys.argv[1], int(sys.argv[2])
+times = [[], [], []]
+for r in range(1, rounds + 1):
+    for k, result in enumerate(json.load(open("%s/times-%d.json" % (folder, r)))["results"]):
+        times[k].extend(result["times"])
+print(" ".join("%.6f" % statistics.median(t) for t in times))
+EOF
+  )
+  echo "$name $lines $bytes $medians $peak_kb" >>"$results"
 done
+echo "== load after: $(uptime)"
 
 echo
-python3 - "$results" <<'EOF'
+python3 - "$results" "$runs" "$rounds" <<'EOF'
 import sys
 rows = [line.split() for line in open(sys.argv[1])]
+runs, rounds = int(sys.argv[2]), int(sys.argv[3])
+mb = 1024 * 1024
+peak_limit = 16 * mb
 missed = []
-print("%-14s %9s %8s %9s %11s %7s %9s %9s" % (
-    "nodelist", "lines", "MB", "grep s", "Nodemill s", "ratio", "peak MB", "limit MB"))
+print("medians of %d runs each (%d rounds of %d)" % (runs * rounds, rounds, runs))
+print("%-17s %9s %6s %9s %9s %9s %7s %7s %8s" % (
+    "nodelist", "lines", "MB", "Nodemill", "grep", "wc -l", "/grep", "/wc", "peak MB"))
 times = {}
-for name, lines, size, grep_s, nodemill_s, peak_kb in rows:
+for name, lines, size, nodemill_s, grep_s, wc_s, peak_kb in rows:
     lines, size, peak = int(lines), int(size), int(peak_kb) * 1024
-    grep_s, nodemill_s = float(grep_s), float(nodemill_s)
+    nodemill_s, grep_s, wc_s = float(nodemill_s), float(grep_s), float(wc_s)
+    kind = name.rsplit("-", 1)[0]
+    times[(kind, lines)] = nodemill_s
     ratio = nodemill_s / grep_s
-    limit = 2 * size + 16 * 1024 * 1024
-    times[lines] = (name, nodemill_s)
-    mb = 1024 * 1024
-    print("%-14s %9d %8.1f %9.4f %11.4f %6.2fx %9.1f %9.1f" % (
-        name, lines, size / mb, grep_s, nodemill_s, ratio, peak / mb, limit / mb))
-    if lines >= 1000000 and ratio > 2:
-        missed.append("%s: %.2fx grep's time (target at most 2x)" % (name, ratio))
-    if peak > limit:
-        missed.append("%s: peak memory %.1f MB over %.1f MB" % (name, peak / mb, limit / mb))
-small, large = times.get(100000), times.get(1000000)
-if small and large and small[0].startswith("gen") and large[0].startswith("gen"):
-    growth = large[1] / small[1]
-    print("1,000,000 / 100,000 lines: %.2fx the time (target at most 12x)" % growth)
-    if growth > 12:
-        missed.append("time grows %.2fx from 100,000 to 1,000,000 lines" % growth)
+    print("%-17s %9d %6.1f %8.4fs %8.4fs %8.4fs %6.2fx %6.1fx %8.1f" % (
+        name, lines, size / mb, nodemill_s, grep_s, wc_s, ratio, nodemill_s / wc_s, peak / mb))
+    if lines == 1000000:
+        if ratio > 1.0:
+            missed.append("%s: %.2fx grep's time (target at most 1.0x, aim 0.5x)" % (name, ratio))
+        elif ratio > 0.5:
+            print("  %s: within grep's time, not yet at the aim of 0.5x" % name)
+    if peak > peak_limit:
+        missed.append("%s: peak memory %.1f MB (target at most 16 MB)" % (name, peak / mb))
+print()
+for kind in sorted({kind for kind, _ in times}):
+    small, large = times.get((kind, 100000)), times.get((kind, 1000000))
+    if small and large:
+        growth = large / small
+        print("%s, 100,000 -> 1,000,000 lines: %.2fx the time (target at most 12x)" % (
+            kind, growth))
+        if growth > 12:
+            missed.append("%s: time grows %.2fx from 100,000 to 1,000,000 lines" % (kind, growth))
+if not any(kind == "real" for kind, _ in times):
+    print("no real-structured nodelists: their targets were not checked")
+if not any(lines == 1000000 for _, lines in times):
+    print("no 1,000,000-line nodelists: only the memory target was checked")
 for m in missed:
     print("TARGET MISSED: " + m)
 if rows and not missed:
-    print("all targets met")
+    print("all targets checked are met")
 sys.exit(3 if missed else 0)
 EOF

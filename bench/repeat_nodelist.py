@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Writes a nodelist of any number of lines made from a real one.
+
+usage: repeat_nodelist.py SOURCE LINES OUTPUT
+
+The lines of SOURCE (up to its first byte 0x1A) are repeated, comment lines
+and line ends included, until LINES lines are written; the last repetition
+is cut where the count is reached, and the byte 0x1A closes the file. Each
+repetition gets numbers of its own, so that no address occurs twice:
+
+- a Zone line's number z becomes z + r * Z, where r counts the repetitions
+  from 0 and Z is the highest zone number of SOURCE;
+- a Region or Host line's number n (a net) is moved on by about r * N,
+  where N is the highest net number of SOURCE, and wrapped into 1 to 32767,
+  the range of FidoNet net numbers (or up to N, where that is higher), so
+  that the numbers keep their usual width. Where a net so moved would meet
+  the number of its own zone, which is also the net of the nodes listed
+  right under the Zone line, the repetition's move goes on by one more
+  until no net does.
+
+Within a repetition the numbers are mapped one to one, and the zones of two
+repetitions differ, so no address occurs twice (but for nodes listed before
+any Zone line). Everything else of each line, the number's neighbours
+included, stays as it is; repetition 0 is SOURCE itself. The output depends
+on SOURCE and LINES only.
+"""
+
+import re
+import sys
+
+# The keyword as the whole first field and a decimal number as the whole
+# second one.
+NUMBERED = re.compile(rb"^(zone|region|host),([0-9]+)(?=[,\r\n]|$)", re.IGNORECASE)
+HIGHEST_NET = 32767
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.stderr.write("usage: repeat_nodelist.py SOURCE LINES OUTPUT\n")
+        return 2
+    source, count, output = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    with open(source, "rb") as f:
+        lines = source_lines(f.read())
+    if not lines:
+        sys.stderr.write("repeat_nodelist.py: %s holds no line\n" % source)
+        return 1
+    data = repeated(lines, count)
+    with open(output, "wb") as out:
+        out.write(data)
+    return 0
+
+
+def source_lines(data):
+    """The lines of a nodelist up to its end-of-file byte, each with its
+    line end; a last line without one gets the list's usual line end."""
+    data = data.split(b"\x1a", 1)[0]
+    lines = data.splitlines(keepends=True)
+    if lines and not lines[-1].endswith(b"\n"):
+        lines[-1] += b"\r\n" if lines[0].endswith(b"\r\n") else b"\n"
+    return lines
+
+
+def repeated(lines, count):
+    """`count` lines of repetitions of `lines`, renumbered, and the 0x1A."""
+    numbered = {}  # line index -> (keyword as written, kind, number, rest)
+    zone_nets = []  # (zone number, net number) of each Region or Host line
+    highest = {"zone": 0, "net": 0}
+    zone = None
+    for i, line in enumerate(lines):
+        match = NUMBERED.match(line)
+        if not match:
+            continue
+        kind = "zone" if match.group(1).lower() == b"zone" else "net"
+        number = int(match.group(2))
+        numbered[i] = (match.group(1), kind, number, line[match.end():])
+        highest[kind] = max(highest[kind], number)
+        if kind == "zone":
+            zone = number
+        elif zone is not None:
+            zone_nets.append((zone, number))
+    net_range = max(HIGHEST_NET, highest["net"])
+
+    def moved_net(number, shift):
+        if number == 0 or shift == 0:
+            return number
+        return (number - 1 + shift) % net_range + 1
+
+    def moved_zone(number, repetition):
+        return number + repetition * highest["zone"]
+
+    def net_shift(repetition):
+        if repetition == 0:
+            return 0
+        shift = repetition * highest["net"]
+        while any(
+            moved_net(net, shift) == moved_zone(zone, repetition) for zone, net in zone_nets
+        ):
+            shift += 1
+        return shift
+
+    out = []
+    written = 0
+    repetition = 0
+    while written < count:
+        shift = net_shift(repetition)
+        for i, line in enumerate(lines):
+            if written == count:
+                break
+            if i in numbered:
+                keyword, kind, number, rest = numbered[i]
+                if kind == "zone":
+                    number = moved_zone(number, repetition)
+                else:
+                    number = moved_net(number, shift)
+                line = b"%s,%d%s" % (keyword, number, rest)
+            out.append(line)
+            written += 1
+        repetition += 1
+    return b"".join(out) + b"\x1a"
+
+
+if __name__ == "__main__":
+    sys.exit(main())
