@@ -7,25 +7,16 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "text/primitives.h"
+#include "nodelist/scanner.h"
+#include "output/entry_fields.h"
 
-// One finding: the entry's fields as they stand at that moment (field 0 is
-// the address), the host and the comment.
-using EmitFunction = std::function<void(const std::vector<TextSpan>& fields, std::string_view host,
-                                        std::string_view comment)>;
+// One finding: the entry's address (its field 0), the host and the
+// comment. The texts are valid only during the call.
+using FindingSink =
+    std::function<void(std::string_view address, std::string_view host, std::string_view comment)>;
 
-// Working space reused from entry to entry.
-struct ExtractionScratch {
-  std::string entry;
-  std::vector<TextSpan> fields;
-};
-
-// Runs host extraction on a private copy of `entry` and calls `emit` for
-// every finding, in order. A finding whose host is empty, or holds white
-// space (a system name such as "IBN:host.example", which a flag walk has
-// turned into two words), is not emitted.
-void extract_hosts(const std::string& entry, const EmitFunction& emit, ExtractionScratch& scratch);
+// Runs host extraction on a private copy of `entry`, in `fields`, and hands
+// every finding to `emit`, in order.
+void extract_hosts(const FlaggedEntry& entry, EntryFields& fields, const FindingSink& emit);

@@ -89,7 +89,9 @@ TEST(Run, ReadsTheNodelistThatTheGivenYearAndListingChoose) {
     EXPECT_EQ(status, exit_complete) << c.name;
     EXPECT_EQ(capture.out, "Bearbeite " + as_configured(dir.file(c.chosen)) +
                                "\nerstelle Datei: " + as_configured(dir.file("nodes.inc")) + "\n" +
-                               statistic_text({1, 1, 1, 0}))
+                               "1 - Eintraege gesamt \n1 - Eintraege mit Flag(s)\n"
+                               "1 - valide Eintraege mit Flag(s)\n"
+                               "0 - ungueltige Eintraege mit Flag(s)")
         << c.name;
   }
 }
