@@ -1,7 +1,5 @@
 #include "nodelist/scanner.h"
 
-#include <algorithm>
-
 #include "nodelist/flag_matcher.h"
 #include "text/messages.h"
 #include "text/primitives.h"

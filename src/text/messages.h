@@ -6,6 +6,7 @@
 // before its line feed.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
