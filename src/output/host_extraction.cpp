@@ -117,24 +117,26 @@ void private_step(const Entry& e) {
 void extract_hosts(const FlaggedEntry& entry, EntryFields& fields, const FindingSink& emit) {
   take_entry(fields, entry.address, entry.line);
   const Entry e{fields, emit};
+  // The keyword tests lowercase field 1; after the first it stays so.
   const TextSpan keyword = e.field(1);
-  if (lower_contains(keyword, "down") || lower_contains(keyword, "hold")) {
+  const auto names = [&keyword](std::string_view word) { return contains(keyword.view(), word); };
+  if (lower_contains(keyword, "down") || names("hold")) {
     return;
   }
-  if (lower_contains(keyword, "zone")) {
+  if (names("zone")) {
     zone_step(e);
   }
-  if (lower_contains(keyword, "region")) {
+  if (names("region")) {
     coordinator_step(e);
   }
-  if (lower_contains(keyword, "host")) {
+  if (names("host")) {
     coordinator_step(e);
   }
-  if (lower_contains(keyword, "hub")) {
+  if (names("hub")) {
     coordinator_step(e);
   }
   ordinary_step(e);
-  if (lower_contains(keyword, "pvt")) {
+  if (names("pvt")) {
     private_step(e);
   }
 }
