@@ -38,6 +38,10 @@ inline void check(bool condition, const char* what, const std::string& text = {}
   }
 }
 
+// The streams over fuzz input are glibc's custom streams; elsewhere (the
+// Windows build, which replays only the targets that need none) they are
+// left out.
+#ifdef __GLIBC__
 // The bytes behind a stream; `fail_at` bytes are delivered, then every
 // further read fails (no failure when `fails` is false).
 struct Source {
@@ -70,6 +74,7 @@ inline TextReader reader_over(Source& source) {
   check(reader.file != nullptr, "fopencookie");
   return reader;
 }
+#endif  // __GLIBC__
 
 // A place in the input, taken from the input itself, where a second run
 // fails with a read error.

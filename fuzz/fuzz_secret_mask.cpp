@@ -109,7 +109,7 @@ void check_listing(const std::string& input) {
   TextReader reader = fuzz::reader_over(source);
   std::string piece;
   while (read_text_line(reader, piece)) {
-    shown_feeds += !is_skipped_line(piece) && !piece.empty() && piece.back() == '\n' ? 1 : 0;
+    shown_feeds += !is_skipped_line(piece) && !piece.empty() && piece.back() == '\n' ? 1u : 0u;
   }
   close_text_file(reader);
   fuzz::check(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')) == shown_feeds,

@@ -66,8 +66,9 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 
 // Builds both outputs from `entries` and checks them: every line ends in
 // exactly one line feed and holds no other, a node line has the words
-// "node", address with domain, host (without white space), "-" and "#",
-// then the comment, the counts equal the numbers of lines, the route lines
+// "node", address with domain, host (one that binkd reads as a host: no
+// white space, quote or backslash, no leading dash, not digits only), "-"
+// and "#", then the comment, the counts equal the numbers of lines, the route lines
 // pair up with the node lines one by one, address for address, and each
 // file alone gets the same lines as both together.
 inline void build_and_check_lines(const std::vector<test_support::KeptEntry>& entries) {
@@ -99,9 +100,14 @@ inline void build_and_check_lines(const std::vector<test_support::KeptEntry>& en
               words[1].compare(words[1].size() - domain.size(), domain.size(), domain) == 0,
           "the domain follows a non-empty address", node);
     check(!words[2].empty(), "a node line has a host", node);
+    bool digits_only = true;
     for (char c : words[2]) {
       check(!is_word_separator(c), "a host holds no white space", node);
+      check(c != '"' && c != '\\', "a host holds no quote or backslash", node);
+      digits_only = digits_only && c >= '0' && c <= '9';
     }
+    check(words[2].front() != '-', "a host does not begin with a dash", node);
+    check(!digits_only, "a host is not digits only", node);
     check(words[3] == "-" && words[4] == "#", "the host is followed by - and #", node);
 
     const std::string address = words[1].substr(0, words[1].size() - domain.size());

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets under fuzz/ with clang (in build-fuzz, or
-# NODEMILL_FUZZ_BUILD) and runs each for a bounded time, all at once, from
+# Builds the libFuzzer targets under fuzz/ with clang (the preset fuzz, in
+# build-fuzz) and runs each for a bounded time, all at once, from
 # the committed seed corpus and a fixed seed. Any crash, leak, timeout or
 # sanitizer report fails the script; the input that caused it is kept as
 # BUILD/artifacts/TARGET-crash-... and the target's log is printed.
@@ -9,14 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${NODEMILL_FUZZ_SECONDS:-60}
-build=${NODEMILL_FUZZ_BUILD:-$root/build-fuzz}
-targets=(config_reader nodelist_scanner host_extraction secret_mask)
+build=$root/build-fuzz
+targets=(config_reader nodelist_scanner host_extraction binkp_hosts secret_mask)
 
-# Warnings are policed by the native build; clang's own extra warnings do
-# not stop the fuzzing.
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNODEMILL_FUZZ=ON -DNODEMILL_BUILD_TESTS=OFF -DNODEMILL_WERROR=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+# Warnings are policed by the native build; the preset keeps clang's own
+# extra warnings from stopping the fuzzing.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1

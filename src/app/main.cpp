@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
   env.console.err = platform::write_stderr;
   env.list_directory = platform::list_directory;
   env.current_year = platform::current_local_year();
+  env.files = platform::real_file_system();
   return run_nodemill(arguments, env);
 }

@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include "config/settings.h"
+#include "output/binkp_hosts.h"
 #include "output/host_extraction.h"
 #include "output/line_file.h"
 #include "output/mailer_listing.h"
@@ -45,22 +46,30 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   output.domainname = settings.domainname;
   output.nodes.wanted = settings.work_binkdconf != 1;
   output.routes.wanted = settings.work_itrack == 1;
-  EntryFields fields;
   const FindingSink write_lines = [&output](std::string_view address, std::string_view host,
                                             std::string_view comment) {
     add_finding(output, address, host, comment);
   };
+  EntryFields fields;
   const EntrySink sink{
       [&output](std::size_t nodelist_bytes) { reserve_output_texts(output, nodelist_bytes); },
       [&fields, &write_lines](const FlaggedEntry& entry) {
         extract_hosts(entry, fields, write_lines);
       }};
+  // The binkp host mode collects the entries per address instead and makes
+  // the lines once all are in.
+  BinkpHostCollection binkp_hosts;
+  const EntrySink binkp_sink{sink.opened, [&binkp_hosts](const FlaggedEntry& entry) {
+                               collect_binkp_hosts(entry.address, entry.line, binkp_hosts);
+                             }};
   ScanCounts counts;
   const ScanResult scan =
-      scan_nodelist(nodelist, settings.default_zone, flags, sink, counts, console);
+      scan_nodelist(nodelist, settings.default_zone, flags,
+                    settings.work_binkp_hosts == 1 ? binkp_sink : sink, counts, console);
   if (scan == ScanResult::cannot_open) {
     return exit_no_nodelist;
   }
+  hand_over_node_lines(binkp_hosts, write_lines);
   // After a read error the entries are incomplete: no output file is
   // replaced by them, so the files of the last complete run stay.
   const bool write_files = scan == ScanResult::complete;
@@ -69,10 +78,13 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   if (settings.work_binkdconf == 1) {
     all_done = list_mailer_config(settings, counts, console) && all_done;
   } else if (write_files) {
-    all_done = write_text_file(settings.binkdout, output.nodes.text, console) && all_done;
+    all_done =
+        write_text_file(settings.binkdout, output.nodes.text, console, env.files) && all_done;
   }
   if (settings.work_itrack == 1 && write_files) {
-    all_done = write_text_file(settings.itrackroutingfile, output.routes.text, console) && all_done;
+    all_done =
+        write_text_file(settings.itrackroutingfile, output.routes.text, console, env.files) &&
+        all_done;
   }
 
   const RunCounters counters{counts.total_entries, counts.flagged_entries, output.nodes.lines,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nodelist/locator.h"
+#include "platform/platform.h"
 #include "text/console.h"
 
 // Exit statuses of a run.
@@ -30,6 +31,9 @@ struct RunEnvironment {
   Console console;
   DirectoryLister list_directory;
   int current_year = 0;
+  // Where the output files are written: the real file system unless a
+  // test gives another.
+  platform::FileSystem files = platform::real_file_system();
 };
 
 // Prints the usage text.

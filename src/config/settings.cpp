@@ -20,6 +20,7 @@ void store_keyword_line(std::string& line, Settings& s) {
       {"default_zone", &Settings::default_zone},
       {"itrackroutingfile", &Settings::itrackroutingfile},
       {"domainname", &Settings::domainname},
+      {"binkdhosts", &Settings::binkdhosts},
   };
   for (const Keyword& k : keywords) {
     if (lower_contains(line, k.word)) {
@@ -66,6 +67,8 @@ bool read_settings(TextReader& reader, Settings& settings, FlagList& flags) {
   settings.itrackroutingfile = second_word(settings.itrackroutingfile);
   settings.default_zone = second_word(settings.default_zone);
   settings.work_itrack = settings.itrackroutingfile.size() > 1 ? 1 : 0;
+  settings.binkdhosts = second_word(settings.binkdhosts);
+  settings.work_binkp_hosts = settings.binkdhosts == "fts1038" ? 1 : 0;
   return !ended_in_read_error(reader);
 }
 

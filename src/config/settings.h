@@ -1,5 +1,6 @@
 // The configuration file: keyword lines naming the nodelist, the wanted
-// flags, the output files and the domain text. Every value is lowercase
+// flags, the output files, the domain text and the way node lines find
+// their hosts. Every value is lowercase
 // and ends at its first blank or tab.
 #pragma once
 
@@ -17,8 +18,10 @@ struct Settings {
   std::string default_zone;       // zone assumed before the nodelist's first Zone line
   std::string itrackroutingfile;  // itrack routing file to write
   std::string domainname;         // appended directly to every address in node lines
+  std::string binkdhosts;         // how node lines find their hosts: "fts1038" or today's way
   int work_binkdconf = 0;         // 1: list the binkd configuration
   int work_itrack = 0;            // 1: write the routing file
+  int work_binkp_hosts = 0;       // 1: node lines by the binkp host rules (binkdhosts fts1038)
 };
 
 // The wanted nodelist flags, lowercase, in the order of the nodescan line.

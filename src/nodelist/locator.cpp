@@ -66,9 +66,20 @@ std::string dated_nodelist_path(const PathParts& parts, int day) {
 
 namespace {
 
-bool is_candidate_name(const std::string& name) {
+// The text a candidate's name contains: "nodelist", or the configured base
+// name when that does not hold it, since othernets name their nodelist
+// after the network (FSXNET.036 for the base name "fsxnet").
+std::string candidate_word(const std::string& base_name) {
+  std::string lowered = base_name;
+  if (lowered.empty() || lower_contains(lowered, "nodelist")) {
+    return "nodelist";
+  }
+  return lowered;
+}
+
+bool is_candidate_name(const std::string& name, const std::string& word) {
   std::string lowered = name;
-  return lower_contains(lowered, "nodelist");
+  return lower_contains(lowered, word);
 }
 
 }  // namespace
@@ -84,10 +95,11 @@ std::string locate_nodelist(const std::string& nodelist_setting, int current_yea
   if (!list_directory(search_directory, entries)) {
     return {};
   }
+  const std::string word = candidate_word(parts.base_name);
   int found_year = 0;
   for (int year : searched_years(current_year)) {
-    const auto match = [year](const platform::DirEntry& e) {
-      return e.write_year == year && is_candidate_name(e.name);
+    const auto match = [year, &word](const platform::DirEntry& e) {
+      return e.write_year == year && is_candidate_name(e.name, word);
     };
     if (std::any_of(entries.begin(), entries.end(), match)) {
       found_year = year;
@@ -99,7 +111,7 @@ std::string locate_nodelist(const std::string& nodelist_setting, int current_yea
   }
   std::vector<int> days;
   for (const platform::DirEntry& e : entries) {
-    if (e.write_year == found_year && is_candidate_name(e.name)) {
+    if (e.write_year == found_year && is_candidate_name(e.name, word)) {
       days.push_back(day_number_of(e.name));
     }
   }

@@ -1,7 +1,9 @@
 // Finds the newest dated copy of the nodelist: among the entries of the
-// nodelist's directory whose names contain "nodelist", those last written
-// in the first of the searched years that has any, the one with the
-// highest day number (the number after the last dot of the name).
+// nodelist's directory whose names contain "nodelist" (or the configured
+// base name, when that does not contain "nodelist", as othernets name
+// their nodelist after the network), those last written in the first of
+// the searched years that has any, the one with the highest day number
+// (the number after the last dot of the name).
 #pragma once
 
 #include <functional>

@@ -13,10 +13,11 @@
 #include "output/entry_fields.h"
 
 // One finding: the entry's address (its field 0), the host and the
-// comment. The texts are valid only during the call. A host can be empty
-// (a flag with nothing after its colon) or hold white space (a system name
-// that is itself a flag, after a flag walk); the writer of the output lines
-// gives no line for such a host.
+// comment. The texts are valid only during the call. A host can be one
+// that binkd would misread: empty (a flag with nothing after its colon),
+// with white space (a system name that is itself a flag, after a flag
+// walk), digits only (a port without its host), and so on; the writer of
+// the output lines gives no line for such a host.
 using FindingSink =
     std::function<void(std::string_view address, std::string_view host, std::string_view comment)>;
 

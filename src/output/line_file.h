@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "platform/platform.h"
 #include "text/console.h"
 
-// Prints "erstelle Datei: PATH", then replaces the file with the text.
-// When the file cannot be written completely it keeps its earlier content,
-// the failure is reported on standard error, and false is returned.
-bool write_text_file(const std::string& path, const std::string& text, const Console& console);
+// Prints "erstelle Datei: PATH", then replaces the file with the text,
+// through the given file operations. When the file cannot be written
+// completely it keeps its earlier content, the failure is reported on
+// standard error, and false is returned.
+bool write_text_file(const std::string& path, const std::string& text, const Console& console,
+                     const platform::FileSystem& files);

@@ -6,6 +6,24 @@
 
 namespace {
 
+// Whether binkd reads `host`, as the host word of a node line, as the host
+// it is. Each rule keeps out a word that binkd reads as something else:
+// - an empty host leaves the dash after it in the host's place;
+// - a blank or tab ends the host, and binkd takes the rest for the node's
+//   password;
+// - a word that begins with a dash is an option of the node keyword to
+//   binkd, and an unknown one makes it refuse its whole configuration;
+// - a double quote or a backslash starts quoting or an escape, which
+//   changes the host and swallows the rest of the line;
+// - digits only are a port without its host (IBN:24555); binkd takes the
+//   number for an IPv4 address (24555 for 0.0.95.235) and calls it.
+bool is_usable_host(std::string_view host) {
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  return !host.empty() && host.front() != '-' && std::none_of(host.begin(), host.end(), [](char c) {
+    return is_word_separator(c) || c == '"' || c == '\\';
+  }) && !std::all_of(host.begin(), host.end(), is_digit);
+}
+
 void add_line(LineTarget& target, std::initializer_list<std::string_view> pieces) {
   append_pieces(target.text, pieces);
   ++target.lines;
@@ -28,7 +46,7 @@ void reserve_output_texts(OutputLines& output, std::size_t nodelist_bytes) {
 
 void add_finding(OutputLines& output, std::string_view address, std::string_view host,
                  std::string_view comment) {
-  if (host.empty() || std::any_of(host.begin(), host.end(), is_word_separator)) {
+  if (!is_usable_host(host)) {
     return;
   }
   if (output.nodes.wanted) {

@@ -4,7 +4,9 @@
 // system header.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,15 +31,46 @@ bool list_directory(const std::string& directory, std::vector<DirEntry>& entries
 int current_local_year();
 
 // Opens a file for binary reading; nullptr when it cannot be opened.
+// Anything that is neither a regular file nor a directory (a named pipe,
+// a device, a socket) cannot be opened, and the opening never waits, so
+// no such path makes a run hang. A directory opens where the system
+// allows it, and its reading then fails.
 // On POSIX a path that does not exist as written is looked up without
 // regard to letter case.
 std::FILE* open_for_reading(const std::string& path);
 
-// Replaces the file at `path` as a whole with `content`, whose line feeds
-// become the platform's text line ends. The content goes to a temporary
-// file in the same directory first, which then takes the place of the old
-// file; on any failure the old file stays as it was and false is returned.
-bool replace_file(const std::string& path, const std::string& content);
+// A temporary file beside an output file, open for writing, which is to
+// take that file's place.
+struct TemporaryFile {
+  std::string target;         // the file it replaces, as the platform found it
+  std::string name;           // the temporary file's own name
+  std::intptr_t handle = -1;  // the platform's handle of the open file
+};
+
+// The operations that replace an output file, each of which can fail; the
+// order they run in and the clean-up after a failure belong to the caller
+// (output/output_file.h). The program uses the platform's own; tests put
+// failing ones in their place.
+struct FileSystem {
+  // Creates a new, empty file beside `path` under a name no other file has,
+  // carrying over what the platform keeps of an existing file (owner,
+  // permission bits, attributes). Fails, leaving nothing behind, when the
+  // file at `path` may not be replaced.
+  std::function<bool(const std::string& path, TemporaryFile& file)> create_beside;
+  // Writes all of `bytes`; each line feed becomes the platform's text line end.
+  std::function<bool(TemporaryFile& file, std::string_view bytes)> write;
+  // Makes what was written reach the disk.
+  std::function<bool(TemporaryFile& file)> flush_to_disk;
+  // Closes the file; its handle is gone afterwards even when this fails.
+  std::function<bool(TemporaryFile& file)> close;
+  // Gives the closed file the target's name, replacing the target.
+  std::function<bool(const TemporaryFile& file)> rename_over_target;
+  // Removes the closed file.
+  std::function<bool(const TemporaryFile& file)> remove;
+};
+
+// The platform's own file operations.
+FileSystem real_file_system();
 
 // The console. Line feeds become the platform's text line ends.
 void write_stdout(std::string_view text);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -151,10 +152,65 @@ std::string link_target(std::string path) {
   return path;
 }
 
-bool write_all(int fd, const std::string& content) {
+// A regular file or a directory: what open_for_reading takes.
+bool is_readable_kind(mode_t mode) {
+  return S_ISREG(mode) || S_ISDIR(mode);
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+int descriptor_of(const platform::TemporaryFile& file) {
+  return static_cast<int>(file.handle);
+}
+
+// The temporary file gets the old file's owner and group where this
+// process may give them (root replacing a file of the mailer's user), else
+// at least the group, and the old file's permission bits; a new file gets
+// those of any file the process creates.
+bool create_beside(const std::string& path, platform::TemporaryFile& file) {
+  if (path.empty()) {
+    return false;
+  }
+  const std::string target = link_target(resolve_letter_case(path));
+  struct stat old_file;
+  const bool replacing = ::stat(target.c_str(), &old_file) == 0;
+  if (replacing && !S_ISREG(old_file.st_mode)) {
+    return false;
+  }
+  const mode_t mode = replacing ? (old_file.st_mode & 07777) : new_file_mode();
+  const std::size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  // A short temporary name, so that even a target whose name is as long
+  // as the file system allows can be replaced.
+  std::string temporary = directory + ".nodemill-XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    return false;
+  }
+  if (replacing && ::fchown(fd, old_file.st_uid, old_file.st_gid) != 0) {
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old_file.st_gid));
+  }
+  // The permission bits apply to later opens only, so a read-only mode
+  // does not stop the writes through this descriptor.
+  if (::fchmod(fd, mode) != 0) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  file.target = target;
+  file.name = temporary;
+  file.handle = fd;
+  return true;
+}
+
+bool write_bytes(platform::TemporaryFile& file, std::string_view bytes) {
   std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(descriptor_of(file), bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -166,10 +222,24 @@ bool write_all(int fd, const std::string& content) {
   return true;
 }
 
-mode_t new_file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
+bool flush_to_disk(platform::TemporaryFile& file) {
+  return ::fsync(descriptor_of(file)) == 0;
+}
+
+// A descriptor is released by close even when close reports an error, so
+// it is never closed twice.
+bool close_file(platform::TemporaryFile& file) {
+  const int fd = descriptor_of(file);
+  file.handle = -1;
+  return ::close(fd) == 0;
+}
+
+bool rename_over_target(const platform::TemporaryFile& file) {
+  return ::rename(file.name.c_str(), file.target.c_str()) == 0;
+}
+
+bool remove_file(const platform::TemporaryFile& file) {
+  return ::unlink(file.name.c_str()) == 0;
 }
 
 }  // namespace
@@ -205,44 +275,36 @@ std::FILE* open_for_reading(const std::string& path) {
   if (path.empty()) {
     return nullptr;
   }
-  return std::fopen(resolve_letter_case(path).c_str(), "rb");
+  // Only a regular file is read, or a directory, whose reading fails. A
+  // named pipe would make the opening wait for a writer and the reading
+  // wait for data, a device such as /dev/zero would never end, so neither
+  // is taken. A device is not even opened (opening some has effects of its
+  // own), and the opening never waits; what was opened is checked again.
+  const std::string resolved = resolve_letter_case(path);
+  struct stat st;
+  if (::stat(resolved.c_str(), &st) != 0 || !is_readable_kind(st.st_mode)) {
+    return nullptr;
+  }
+  const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !is_readable_kind(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+  }
+  return file;
 }
 
-bool replace_file(const std::string& path, const std::string& content) {
-  if (path.empty()) {
-    return false;
-  }
-  const std::string target = link_target(resolve_letter_case(path));
-  struct stat old_file;
-  const bool replacing = ::stat(target.c_str(), &old_file) == 0;
-  if (replacing && !S_ISREG(old_file.st_mode)) {
-    return false;
-  }
-  const mode_t mode = replacing ? (old_file.st_mode & 07777) : new_file_mode();
-  const std::size_t slash = target.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  // A short temporary name, so that even a target whose name is as long
-  // as the file system allows can be replaced.
-  std::string temporary = directory + ".nodemill-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    return false;
-  }
-  if (replacing) {
-    // The new file keeps the old one's owner and group where this process
-    // may give them (root replacing a file of the mailer's user), else at
-    // least the group.
-    if (::fchown(fd, old_file.st_uid, old_file.st_gid) != 0) {
-      static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old_file.st_gid));
-    }
-  }
-  bool ok = write_all(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-  }
-  return ok;
+FileSystem real_file_system() {
+  return FileSystem{create_beside, write_bytes,        flush_to_disk,
+                    close_file,    rename_over_target, remove_file};
 }
 
 void write_stdout(std::string_view text) {

@@ -2,8 +2,8 @@
 //
 // Names and texts are 8-bit and pass through unchanged, so only the ANSI
 // functions are used. The file system ignores letter case by itself, so
-// paths are used as written. Files are written through the C runtime in
-// text mode, which turns every line feed into carriage return and line feed.
+// paths are used as written. Output files are written as text files: every
+// line feed becomes carriage return and line feed.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -11,8 +11,10 @@
 
 #include <io.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -49,39 +51,94 @@ std::string directory_part(const std::string& path) {
   return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
-// Creates a new, empty file next to `path` under a name no other file has,
-// and returns its name; empty when none could be created.
-std::string create_temporary_beside(const std::string& path) {
+HANDLE handle_of(const platform::TemporaryFile& file) {
+  return reinterpret_cast<HANDLE>(file.handle);
+}
+
+// Creates a new, empty file next to `path` under a name no other file has.
+// Windows refuses to replace a read-only file; Wine would not, so the check
+// is made here for both alike. A hidden or system file stays hidden or
+// system: the temporary file is created with those attributes.
+bool create_beside(const std::string& path, platform::TemporaryFile& file) {
+  if (path.empty() || ends_in_separator(path)) {
+    return false;
+  }
+  const DWORD old_attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  if (old_attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((old_attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+      return false;
+    }
+    const DWORD kept = old_attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    if (kept != 0) {
+      attributes = kept;
+    }
+  }
   const std::string stem =
       directory_part(path) + "~nm" + std::to_string(GetCurrentProcessId()) + "_";
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     const std::string name = stem + std::to_string(attempt) + ".tmp";
-    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
-      CloseHandle(handle);
-      return name;
+      file.target = path;
+      file.name = name;
+      file.handle = reinterpret_cast<std::intptr_t>(handle);
+      return true;
     }
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      return {};
+      return false;
     }
   }
-  return {};
+  return false;
 }
 
-// Writes `content` into the file `name` in text mode and makes sure it
-// reached the disk; every step is checked.
-bool write_text_file(const std::string& name, const std::string& content) {
-  std::FILE* file = std::fopen(name.c_str(), "w");
-  if (file == nullptr) {
-    return false;
+bool write_all(HANDLE handle, const char* data, std::size_t size) {
+  const std::size_t most = std::size_t{1} << 30;  // fits a DWORD on every build
+  while (size > 0) {
+    DWORD written = 0;
+    const DWORD wanted = static_cast<DWORD>(size < most ? size : most);
+    if (!WriteFile(handle, data, wanted, &written, nullptr) || written == 0) {
+      return false;
+    }
+    data += written;
+    size -= written;
   }
-  bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  ok = ok && std::fflush(file) == 0;
-  ok = ok && _commit(_fileno(file)) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
+  return true;
+}
+
+// Each line feed is written as carriage return and line feed, as the C
+// runtime's text mode would; every other byte as it is.
+bool write_text(platform::TemporaryFile& file, std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 16);
+  for (const char c : bytes) {
+    if (c == '\n') {
+      text += '\r';
+    }
+    text += c;
+  }
+  return write_all(handle_of(file), text.data(), text.size());
+}
+
+bool flush_to_disk(platform::TemporaryFile& file) {
+  return FlushFileBuffers(handle_of(file)) != 0;
+}
+
+bool close_file(platform::TemporaryFile& file) {
+  const HANDLE handle = handle_of(file);
+  file.handle = -1;
+  return CloseHandle(handle) != 0;
+}
+
+bool rename_over_target(const platform::TemporaryFile& file) {
+  return MoveFileExA(file.name.c_str(), file.target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool remove_file(const platform::TemporaryFile& file) {
+  return DeleteFileA(file.name.c_str()) != 0;
 }
 
 }  // namespace
@@ -121,36 +178,23 @@ std::FILE* open_for_reading(const std::string& path) {
   if (path.empty()) {
     return nullptr;
   }
-  return std::fopen(path.c_str(), "rb");
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return nullptr;
+  }
+  // Only a file on disk is read: a device such as NUL or CON, or a pipe,
+  // could make the reading wait or never end.
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
 }
 
-bool replace_file(const std::string& path, const std::string& content) {
-  if (path.empty() || ends_in_separator(path)) {
-    return false;
-  }
-  const DWORD old_attributes = GetFileAttributesA(path.c_str());
-  // Windows refuses to replace a read-only file; Wine would not, so the
-  // check is made here for both alike.
-  if (old_attributes != INVALID_FILE_ATTRIBUTES &&
-      (old_attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-    return false;
-  }
-  const std::string temporary = create_temporary_beside(path);
-  if (temporary.empty()) {
-    return false;
-  }
-  bool ok = write_text_file(temporary, content);
-  // A hidden or system file stays hidden or system after the replacement.
-  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-  if (ok && old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & kept) != 0) {
-    ok = SetFileAttributesA(temporary.c_str(), old_attributes & kept) != 0;
-  }
-  ok = ok && MoveFileExA(temporary.c_str(), path.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!ok) {
-    DeleteFileA(temporary.c_str());
-  }
-  return ok;
+FileSystem real_file_system() {
+  return FileSystem{create_beside, write_text,         flush_to_disk,
+                    close_file,    rename_over_target, remove_file};
 }
 
 void write_stdout(std::string_view text) {

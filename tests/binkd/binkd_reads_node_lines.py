@@ -11,7 +11,11 @@ same address replaces the earlier one in binkd).
 Exit status 77 (skipped) when binkd is not installed, except with CI=true in
 the environment, where a missing binkd fails the test.
 
-  binkd_reads_node_lines.py --program build/Nodemill --nodelist PATH [--keep]
+  binkd_reads_node_lines.py --program build/Nodemill --nodelist PATH
+                            [--config-line LINE]... [--keep]
+
+--config-line adds a line to Nodemill's configuration (such as
+"binkdhosts fts1038").
 
 The nodelist's file name must contain "nodelist" (any letter case) and end
 in its day number, as distributed, for example NODELIST.213.
@@ -28,7 +32,7 @@ import tempfile
 SKIP = 77
 DOMAIN = "fidonet"
 
-NODE_LINE = re.compile(r"node (\S+) (\S+) - # [^\s]*\n")
+NODE_LINE = re.compile(r"node (\S+) (\S+) - # [^\n]*\n")
 
 
 def find_binkd():
@@ -46,8 +50,9 @@ def write(path, text):
         f.write(text)
 
 
-def run_nodemill(program, nodelist, work):
-    """Runs Nodemill in `work` and returns the node-line file's text."""
+def run_nodemill(program, nodelist, work, config_lines=()):
+    """Runs Nodemill in `work`, its configuration with `config_lines` added,
+    and returns the node-line file's text."""
     os.makedirs(os.path.join(work, "nl"))
     copy = os.path.join(work, "nl", os.path.basename(nodelist))
     shutil.copyfile(nodelist, copy)
@@ -58,7 +63,7 @@ def run_nodemill(program, nodelist, work):
           "nodescan ibn ina\n"
           f"domainname @{DOMAIN}\n"
           "binkdout ./nodes.inc\n"
-          "default_zone 2\n")
+          "default_zone 2\n" + "".join(line + "\n" for line in config_lines))
     result = subprocess.run([program, "nodemill.cfg"], cwd=work, stdin=subprocess.DEVNULL,
                             capture_output=True, text=True, errors="replace", timeout=300)
     print(result.stdout)
@@ -99,6 +104,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--nodelist", required=True)
+    parser.add_argument("--config-line", action="append", default=[])
     parser.add_argument("--keep", action="store_true", help="keep the working directory")
     opts = parser.parse_args()
 
@@ -113,7 +119,7 @@ def main():
     work = tempfile.mkdtemp(prefix="nm-binkd-")
     try:
         node_lines = run_nodemill(os.path.abspath(opts.program), os.path.abspath(opts.nodelist),
-                                  work)
+                                  work, opts.config_line)
         if node_lines is None:
             return 1
         wanted = expected_hosts(node_lines)

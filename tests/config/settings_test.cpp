@@ -86,6 +86,29 @@ TEST(Settings, Switches) {
   }
 }
 
+TEST(Settings, BinkpHostMode) {
+  const struct {
+    const char* text;
+    const char* binkdhosts;
+    int work_binkp_hosts;
+  } cases[] = {
+      {"binkdhosts fts1038\n", "fts1038", 1},
+      {"BinkdHosts\tFTS1038 later words\n", "fts1038", 1},
+      {"binkdhosts fts1038x\n", "fts1038x", 0},
+      {"binkdhosts\n", "", 0},
+      {"", "", 0},
+      {"binkdhosts fts1038\nbinkdhosts off\n", "off", 0},
+      {"binkdhosts off\nbinkdhosts fts1038 ; on\n", "off", 0},
+      {"binkdout ./binkdhosts.inc\n", "./binkdhosts.inc", 0},
+      {"binkdout fts1038 binkdhosts\n", "fts1038", 1},
+  };
+  for (const auto& c : cases) {
+    const Loaded l = load(c.text);
+    EXPECT_EQ(l.settings.binkdhosts, c.binkdhosts) << c.text;
+    EXPECT_EQ(l.settings.work_binkp_hosts, c.work_binkp_hosts) << c.text;
+  }
+}
+
 TEST(Settings, NodescanLine) {
   const struct {
     const char* text;

@@ -12,8 +12,10 @@ A case is a folder:
   check.sh        optional shell script run in the working directory after the
                   program; a non-zero exit fails the case (what the file
                   snapshot does not show, such as permission bits)
-  limits          optional line "fsize BYTES": the program runs with that file
-                  size limit and with SIGXFSZ ignored, so a write fails part-way
+  limits          optional lines "fsize BYTES": the program runs with that file
+                  size limit and with SIGXFSZ ignored, so a write fails part-way;
+                  "seconds N": the case fails when the program has not ended
+                  after N seconds (default 120), as for input that could hang it
   platforms       optional list of the platforms the case runs on (posix, windows)
   expect/exit     the exit status
   expect/stdout   standard output (absent: must be empty)
@@ -123,18 +125,31 @@ def main():
         command = shlex.split(opts.prefix) + [os.path.abspath(opts.program)] + args
 
         fsize = None
+        seconds = 120
         if os.path.exists(os.path.join(case, "limits")):
-            key, value = open(os.path.join(case, "limits")).read().split()
-            assert key == "fsize", key
-            fsize = int(value)
+            for line in open(os.path.join(case, "limits")):
+                if not line.strip():
+                    continue
+                key, value = line.split()
+                assert key in ("fsize", "seconds"), key
+                if key == "fsize":
+                    fsize = int(value)
+                else:
+                    seconds = int(value)
 
         def limit():
             if fsize is not None:
                 signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
                 resource.setrlimit(resource.RLIMIT_FSIZE, (fsize, fsize))
 
-        result = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL,
-                                capture_output=True, preexec_fn=limit, timeout=120)
+        try:
+            result = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL,
+                                    capture_output=True, preexec_fn=limit, timeout=seconds)
+        except subprocess.TimeoutExpired:
+            print(f"{name}: FAILED ({' '.join(command)} in {work})")
+            print(f"  the program had not ended after {seconds} seconds and was stopped")
+            opts.keep = True
+            return 1
         after = snapshot(work)
         written = {rel: data for rel, data in after.items() if before.get(rel) != data}
         vanished = sorted(rel for rel in before if rel not in after)

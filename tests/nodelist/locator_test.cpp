@@ -172,9 +172,49 @@ TEST(LocateNodelist, ChoosesTheYearThenTheHighestDay) {
 TEST(LocateNodelist, BuildsTheResultFromTheSettingNotFromTheFoundName) {
   FakeDirectory dir;
   dir.entries = {{"nodelist.045", this_year}};
-  EXPECT_EQ(locate_nodelist("c:\\fido\\nodelist\\net2", this_year, dir.lister()),
-            "c:\\fido\\nodelist\\net2.045");
+  EXPECT_EQ(locate_nodelist("c:\\fido\\nodelist\\nodelist2", this_year, dir.lister()),
+            "c:\\fido\\nodelist\\nodelist2.045");
   EXPECT_EQ(locate_nodelist("/fido/nodelist.txt", this_year, dir.lister()), "/fido/nodelist.045");
+}
+
+// Othernets name their nodelist after the network: a base name without
+// "nodelist" in it is what the candidates' names must contain instead.
+TEST(LocateNodelist, AnOthernetsBaseNameChoosesItsOwnCandidates) {
+  const int y = this_year;
+  const std::vector<DirEntry> side_by_side = {
+      {"FSXNET.011", y}, {"NODELIST.122", y}, {"FSXNET.036", y}, {"tqwnet.233", y}};
+  const struct {
+    const char* what;
+    const char* setting;
+    std::vector<DirEntry> entries;
+    const char* result;  // empty: not found
+  } cases[] = {
+      {"fsxNet's newest copy", "/fido/nl/fsxnet", side_by_side, "/fido/nl/fsxnet.036"},
+      {"FidoNet's beside it", "/fido/nl/nodelist", side_by_side, "/fido/nl/nodelist.122"},
+      {"the extension of the setting is dropped", "/fido/nl/tqwnet.txt", side_by_side,
+       "/fido/nl/tqwnet.233"},
+      {"a base name with nodelist in it matches as nodelist does", "/fido/nl/nodelist2",
+       side_by_side, "/fido/nl/nodelist2.122"},
+      {"an empty base name matches as nodelist does", "/fido/nl/", side_by_side, "/fido/nl/.122"},
+      {"a nodelist alone does not serve an othernet", "/fido/nl/net2", {{"nodelist.045", y}}, ""},
+      {"only the othernet's copies choose the year",
+       "/fido/nl/fsxnet",
+       {{"nodelist.300", y}, {"fsxnet.100", y - 1}, {"fsxnet.200", y - 2}},
+       "/fido/nl/fsxnet.100"},
+      {"two years back is not tried for an othernet either",
+       "/fido/nl/fsxnet",
+       {{"fsxnet.200", y - 2}},
+       ""},
+      {"the name only has to contain the base name",
+       "/fido/nl/fsxnet",
+       {{"Old_FSXNET.040", y}},
+       "/fido/nl/fsxnet.040"},
+  };
+  for (const auto& c : cases) {
+    FakeDirectory dir;
+    dir.entries = c.entries;
+    EXPECT_EQ(locate_nodelist(c.setting, this_year, dir.lister()), c.result) << c.what;
+  }
 }
 
 TEST(LocateNodelist, ListsDriveAndDirectoryOfTheSetting) {
@@ -248,6 +288,18 @@ TEST_F(LocateOnDisk, UpperCaseDistributionNamesInALowercasedDirectory) {
   const std::string expected = temp.file("fido/nodelist.045");
   EXPECT_EQ(locate(temp.file("fido/nodelist")), expected);
   // The result opens, although it names the file in lowercase.
+  std::FILE* file = platform::open_for_reading(expected);
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+}
+
+TEST_F(LocateOnDisk, AnOthernetsUpperCaseCopiesBesideTheNodelist) {
+  add_file("Fido/FSXNET.011", year);
+  add_file("Fido/FSXNET.036", year);
+  add_file("Fido/NODELIST.122", year);
+  const std::string expected = temp.file("fido/fsxnet.036");
+  EXPECT_EQ(locate(temp.file("fido/fsxnet")), expected);
+  EXPECT_EQ(locate(temp.file("fido/nodelist")), temp.file("fido/nodelist.122"));
   std::FILE* file = platform::open_for_reading(expected);
   ASSERT_NE(file, nullptr);
   std::fclose(file);

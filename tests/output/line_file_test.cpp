@@ -31,7 +31,7 @@ bool write_line_file(const std::string& path, const LineList& lines, const Conso
   for (const std::string& line : lines) {
     text += line;
   }
-  return write_text_file(path, text, console);
+  return write_text_file(path, text, console, platform::real_file_system());
 }
 
 // The bytes a text file holds for `text`: each line feed becomes the

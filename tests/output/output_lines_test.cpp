@@ -33,8 +33,8 @@ TEST(OutputLines, OneNodeLineAndOneRouteLinePerFinding) {
        "node 2:1/2@fidonet h.example - # ina h.example\n"},
       {"a host text of several hosts and a port passes as it is", "2:1/3", "h1.example;h2:24555",
        "op", "node 2:1/3@fidonet h1.example;h2:24555 - # op\n"},
-      // binkd would take the next word as the host, or the part after the
-      // white space as the node's password.
+      // binkd would take the dash after it as the host, or the part after
+      // the white space as the node's password.
       {"an empty host", "2:1/4", "", "op", nullptr},
       {"a host with a blank", "2:1/5", "ibn pvt.example", "op", nullptr},
       {"a host with a tab", "2:1/6", "bbs\tname.example", "op", nullptr},
@@ -42,6 +42,17 @@ TEST(OutputLines, OneNodeLineAndOneRouteLinePerFinding) {
       {"a host with a line feed", "2:1/8", "bbs\n.example", "op", nullptr},
       {"a host with a vertical tab", "2:1/9", "bbs\v.example", "op", nullptr},
       {"a host with a form feed", "2:1/10", "bbs\f.example", "op", nullptr},
+      // binkd would take it for an option of the node keyword.
+      {"a host that begins with a dash", "2:1/11", "-dash.example", "op", nullptr},
+      // binkd would start quoting or an escape and swallow the rest.
+      {"a host with a double quote", "2:1/12", "quote\".example", "op", nullptr},
+      {"a host with a backslash", "2:1/13", "back\\slash.example", "op", nullptr},
+      // A port without its host, which binkd would call as an IPv4 address.
+      {"a host of digits only", "2:1/14", "24555", "op", nullptr},
+      {"digits with dots are an address", "2:1/15", "10.0.0.1", "op",
+       "node 2:1/15@fidonet 10.0.0.1 - # op\n"},
+      {"a dash inside a host", "2:1/16", "in-dash.example", "op",
+       "node 2:1/16@fidonet in-dash.example - # op\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,11 +1,34 @@
-// What every platform's layer must give alike, whichever file implements it.
+// What every platform's layer must give alike, whichever file implements
+// it: the clock's year, directory listings with local write years, and
+// output files replaced as a whole through the file operations, whose
+// failures are reported. What only one platform does is tested in its own
+// file beside this one.
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/disk_files.h"
+#include "support/local_write_time.h"
+#include "support/replace_file.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using test_support::names_in;
+using test_support::on_disk;
+using test_support::read_file;
+using test_support::replace_file;
+using test_support::set_local_write_time;
+using test_support::TempDir;
+using test_support::write_file;
+using Names = std::vector<std::string>;
 
 TEST(CurrentLocalYear, IsTheYearOfTheLocalClock) {
   const std::time_t now = std::time(nullptr);
@@ -15,6 +38,151 @@ TEST(CurrentLocalYear, IsTheYearOfTheLocalClock) {
   const int after = std::localtime(&later)->tm_year + 1900;
   EXPECT_TRUE(year == before || year == after) << year;
   EXPECT_GE(year, 2024);
+}
+
+// --- list_directory -----------------------------------------------------
+
+// A directory's path with a closing separator, as the locator gives it.
+std::string slashed(const fs::path& directory) {
+  return (directory / "").string();
+}
+
+// The entries of `directory`, sorted by name.
+std::vector<platform::DirEntry> sorted_listing(const std::string& directory) {
+  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
+  EXPECT_TRUE(platform::list_directory(directory, entries)) << directory;
+  std::sort(
+      entries.begin(), entries.end(),
+      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+void date_in_june(const fs::path& path, int year) {
+  set_local_write_time(path, {year, 6, 15, 12, 0});
+}
+
+TEST(ListDirectory, EveryEntryWithItsLocalWriteYear) {
+  TempDir temp;
+  const int year = platform::current_local_year();
+  write_file(temp.path / "NODELIST.122", "a");
+  date_in_june(temp.path / "NODELIST.122", year - 1);
+  write_file(temp.path / ".hidden", "b");
+  date_in_june(temp.path / ".hidden", year - 3);
+  write_file(temp.path / "nodelist.045", "c");
+  date_in_june(temp.path / "nodelist.045", year - 40);
+  fs::create_directory(temp.path / "nodelist");
+  date_in_june(temp.path / "nodelist", year - 2);
+
+  const std::vector<platform::DirEntry> entries = sorted_listing(temp.slashed());
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].name, ".hidden");
+  EXPECT_EQ(entries[0].write_year, year - 3);
+  EXPECT_EQ(entries[1].name, "NODELIST.122");
+  EXPECT_EQ(entries[1].write_year, year - 1);
+  EXPECT_EQ(entries[2].name, "nodelist");
+  EXPECT_EQ(entries[2].write_year, year - 2);
+  EXPECT_EQ(entries[3].name, "nodelist.045");
+  EXPECT_EQ(entries[3].write_year, year - 40);
+}
+
+// Half an hour after the turn of the year, local time, is still the old
+// year in UTC east of Greenwich; half an hour before it is already the new
+// year in UTC west of it. The tests run in a time zone away from UTC,
+// where one of the two shows a year taken in UTC.
+TEST(ListDirectory, TheWriteYearIsTheLocalYearAtTheTurnOfTheYear) {
+  TempDir temp;
+  const int year = platform::current_local_year() - 1;
+  write_file(temp.path / "nodelist.001", "a");
+  set_local_write_time(temp.path / "nodelist.001", {year, 1, 1, 0, 30});
+  write_file(temp.path / "nodelist.365", "b");
+  set_local_write_time(temp.path / "nodelist.365", {year - 1, 12, 31, 23, 30});
+
+  const std::vector<platform::DirEntry> entries = sorted_listing(temp.slashed());
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "nodelist.001");
+  EXPECT_EQ(entries[0].write_year, year);
+  EXPECT_EQ(entries[1].name, "nodelist.365");
+  EXPECT_EQ(entries[1].write_year, year - 1);
+}
+
+TEST(ListDirectory, ADirectoryThatCannotBeListed) {
+  TempDir temp;
+  write_file(temp.path / "file", "x");
+  for (const std::string& directory :
+       {slashed(temp.path / "missing"), slashed(temp.path / "file"), std::string()}) {
+    std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
+    EXPECT_FALSE(platform::list_directory(directory, entries)) << directory;
+    EXPECT_TRUE(entries.empty()) << directory;
+  }
+}
+
+// --- replacing a file ---------------------------------------------------
+
+TEST(ReplaceFile, WritesTheBytesAsATextFile) {
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"line feeds", "node 2:999/1@fidonet a.example - # sysop\n2:999/1.0 2:999/1.* \n"},
+      {"no line feed at the end", "one\ntwo"},
+      {"other bytes as they are", std::string("\r\x1a\xff\0z\n", 6)},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir temp;
+    write_file(temp.path / "nodes.inc", "earlier content, longer than any new one\n");
+    ASSERT_TRUE(replace_file(temp.file("nodes.inc"), c.content)) << c.name;
+    EXPECT_EQ(read_file(temp.path / "nodes.inc"), on_disk(c.content)) << c.name;
+    EXPECT_EQ(names_in(temp.path), Names{"nodes.inc"}) << c.name;
+  }
+}
+
+TEST(ReplaceFile, ANewFileGetsTheNameAsWritten) {
+  TempDir temp;
+  ASSERT_TRUE(replace_file(temp.file("Nodes.Inc"), "new\n"));
+  EXPECT_EQ(names_in(temp.path), Names{"Nodes.Inc"});
+  EXPECT_EQ(read_file(temp.path / "Nodes.Inc"), on_disk("new\n"));
+}
+
+TEST(ReplaceFile, WhatCannotBeReplacedStaysAsItWas) {
+  TempDir temp;
+  EXPECT_FALSE(replace_file(temp.file("missing") + "/nodes.inc", "new\n"));
+  EXPECT_FALSE(replace_file("", "new\n"));
+  EXPECT_TRUE(names_in(temp.path).empty());
+
+  // A directory where the file should be, in any letter case.
+  fs::create_directory(temp.path / "nodes.inc");
+  write_file(temp.path / "nodes.inc" / "keep", "kept\n");
+  EXPECT_FALSE(replace_file(temp.file("nodes.inc"), "new\n"));
+  EXPECT_FALSE(replace_file(temp.file("NODES.INC"), "new\n"));
+  EXPECT_TRUE(fs::is_directory(temp.path / "nodes.inc"));
+  EXPECT_EQ(names_in(temp.path), Names{"nodes.inc"});
+  EXPECT_EQ(names_in(temp.path / "nodes.inc"), Names{"keep"});
+  EXPECT_EQ(read_file(temp.path / "nodes.inc" / "keep"), "kept\n");
+}
+
+// Each operation hands on the system's answer: once the file is closed it
+// can be neither written nor brought to the disk, and once removed it can
+// be neither renamed nor removed again.
+TEST(FileOperations, ReportWhatTheSystemRefuses) {
+  TempDir temp;
+  const platform::FileSystem files = platform::real_file_system();
+  const std::string path = temp.file("nodes.inc");
+  write_file(path, "earlier\n");
+  platform::TemporaryFile file;
+  ASSERT_TRUE(files.create_beside(path, file));
+  EXPECT_NE(file.name, file.target);
+  EXPECT_EQ(names_in(temp.path).size(), 2u);
+  ASSERT_TRUE(files.write(file, "new\n"));
+  ASSERT_TRUE(files.flush_to_disk(file));
+  ASSERT_TRUE(files.close(file));
+  EXPECT_FALSE(files.write(file, "more\n"));
+  EXPECT_FALSE(files.flush_to_disk(file));
+  ASSERT_TRUE(files.remove(file));
+  EXPECT_FALSE(files.remove(file));
+  EXPECT_FALSE(files.rename_over_target(file));
+  EXPECT_EQ(names_in(temp.path), Names{"nodes.inc"});
+  EXPECT_EQ(read_file(path), "earlier\n");
 }
 
 }  // namespace

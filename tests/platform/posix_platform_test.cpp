@@ -1,5 +1,7 @@
-// The POSIX file layer: paths that do not exist as written are looked up
-// without regard to letter case, and output files are replaced as a whole.
+// What only the POSIX file layer does: paths that do not exist as written
+// are looked up without regard to letter case, and a replaced file keeps
+// its permission bits, stays reachable through a symbolic link and stays
+// whole for a reader that has it open.
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
@@ -13,13 +15,15 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/disk_files.h"
+#include "support/replace_file.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::names_in;
 using test_support::read_file;
-using test_support::set_write_year;
 using test_support::TempDir;
 using test_support::write_file;
 
@@ -38,16 +42,6 @@ std::string content_opened(const std::string& path) {
   }
   std::fclose(file);
   return content;
-}
-
-// The names in a directory, sorted.
-std::vector<std::string> names_in(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 fs::perms permission_bits(const fs::path& path) {
@@ -129,76 +123,32 @@ TEST_F(CaseInsensitiveLookup, ListingALowercasedDirectory) {
   EXPECT_EQ(entries[0].name, "NODELIST.122");
 }
 
-TEST(ListDirectory, EveryEntryWithItsLocalWriteYear) {
+// --- replacing a file ---------------------------------------------------
+
+TEST(PosixReplaceFile, ANewFileGetsThePermissionBitsOfAnyNewFile) {
   TempDir temp;
-  const int year = platform::current_local_year();
-  write_file(temp.path / "NODELIST.122", "a");
-  set_write_year(temp.path / "NODELIST.122", year - 1);
-  write_file(temp.path / ".hidden", "b");
-  set_write_year(temp.path / ".hidden", year - 3);
-  fs::create_directory(temp.path / "nodelist");
-  set_write_year(temp.path / "nodelist", year);
-
-  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
-  ASSERT_TRUE(platform::list_directory(temp.slashed(), entries));
-  std::sort(
-      entries.begin(), entries.end(),
-      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].name, ".hidden");
-  EXPECT_EQ(entries[0].write_year, year - 3);
-  EXPECT_EQ(entries[1].name, "NODELIST.122");
-  EXPECT_EQ(entries[1].write_year, year - 1);
-  EXPECT_EQ(entries[2].name, "nodelist");
-  EXPECT_EQ(entries[2].write_year, year);
-}
-
-TEST(ListDirectory, ADirectoryThatCannotBeListed) {
-  TempDir temp;
-  write_file(temp.path / "file", "x");
-  std::vector<platform::DirEntry> entries;
-  EXPECT_FALSE(platform::list_directory(temp.file("missing/"), entries));
-  EXPECT_FALSE(platform::list_directory(temp.file("file/"), entries));
-  EXPECT_FALSE(platform::list_directory("", entries));
-}
-
-// --- replace_file -------------------------------------------------------
-
-TEST(ReplaceFile, ANewFileGetsTheNameAsWritten) {
-  TempDir temp;
-  ASSERT_TRUE(platform::replace_file(temp.file("Nodes.Inc"), "node 2:999/1 a.example -\n"));
-  EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"Nodes.Inc"}));
-  EXPECT_EQ(read_file(temp.path / "Nodes.Inc"), "node 2:999/1 a.example -\n");
-  // The permission bits of any new file the process creates.
+  ASSERT_TRUE(test_support::replace_file(temp.file("nodes.inc"), "new\n"));
   write_file(temp.path / "reference", "");
-  EXPECT_EQ(permission_bits(temp.path / "Nodes.Inc"), permission_bits(temp.path / "reference"));
+  EXPECT_EQ(permission_bits(temp.path / "nodes.inc"), permission_bits(temp.path / "reference"));
 }
 
-TEST(ReplaceFile, ANewFileInADirectoryFoundInAnotherLetterCase) {
+TEST(PosixReplaceFile, ANewFileInADirectoryFoundInAnotherLetterCase) {
   TempDir temp;
   fs::create_directory(temp.path / "Binkd");
-  ASSERT_TRUE(platform::replace_file(temp.file("binkd/nodes.inc"), "new\n"));
+  ASSERT_TRUE(test_support::replace_file(temp.file("binkd/nodes.inc"), "new\n"));
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"Binkd"}));
   EXPECT_EQ(names_in(temp.path / "Binkd"), (std::vector<std::string>{"nodes.inc"}));
 }
 
-TEST(ReplaceFile, ReplacesAnExistingFileFoundInAnotherLetterCase) {
+TEST(PosixReplaceFile, ReplacesAnExistingFileFoundInAnotherLetterCase) {
   TempDir temp;
   write_file(temp.path / "NODES.INC", "old content, longer than the new one\n");
-  ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
+  ASSERT_TRUE(test_support::replace_file(temp.file("nodes.inc"), "new\n"));
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"NODES.INC"}));
   EXPECT_EQ(read_file(temp.path / "NODES.INC"), "new\n");
 }
 
-TEST(ReplaceFile, EmptyContentEmptiesTheFile) {
-  TempDir temp;
-  write_file(temp.path / "nodes.inc", "old\n");
-  ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), ""));
-  EXPECT_TRUE(fs::is_regular_file(temp.path / "nodes.inc"));
-  EXPECT_EQ(fs::file_size(temp.path / "nodes.inc"), 0u);
-}
-
-TEST(ReplaceFile, KeepsThePermissionBitsOfTheOldFile) {
+TEST(PosixReplaceFile, KeepsThePermissionBitsOfTheOldFile) {
   const fs::perms modes[] = {
       fs::perms::owner_read | fs::perms::owner_write,
       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
@@ -211,25 +161,25 @@ TEST(ReplaceFile, KeepsThePermissionBitsOfTheOldFile) {
     const fs::path path = temp.path / "nodes.inc";
     write_file(path, "old\n");
     fs::permissions(path, mode);
-    ASSERT_TRUE(platform::replace_file(path.string(), "new\n")) << static_cast<int>(mode);
+    ASSERT_TRUE(test_support::replace_file(path.string(), "new\n")) << static_cast<int>(mode);
     EXPECT_EQ(read_file(path), "new\n");
     EXPECT_EQ(permission_bits(path), mode) << static_cast<int>(mode);
   }
 }
 
-TEST(ReplaceFile, AReaderOfTheOldFileKeepsSeeingTheOldFile) {
+TEST(PosixReplaceFile, AReaderOfTheOldFileKeepsSeeingTheOldFile) {
   TempDir temp;
   const fs::path path = temp.path / "nodes.inc";
   write_file(path, "old line 1\nold line 2\n");
   std::ifstream reader(path, std::ios::binary);
   ASSERT_TRUE(reader);
-  ASSERT_TRUE(platform::replace_file(path.string(), "new\n"));
+  ASSERT_TRUE(test_support::replace_file(path.string(), "new\n"));
   const std::string seen{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
   EXPECT_EQ(seen, "old line 1\nold line 2\n");
   EXPECT_EQ(read_file(path), "new\n");
 }
 
-TEST(ReplaceFile, FollowsASymbolicLink) {
+TEST(PosixReplaceFile, FollowsASymbolicLink) {
   TempDir temp;
   fs::create_directory(temp.path / "real");
   write_file(temp.path / "real" / "nodes.real", "old\n");
@@ -237,7 +187,7 @@ TEST(ReplaceFile, FollowsASymbolicLink) {
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink(fs::path("real") / "nodes.real", temp.path / "nodes.inc");
 
-  ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
+  ASSERT_TRUE(test_support::replace_file(temp.file("nodes.inc"), "new\n"));
   EXPECT_TRUE(fs::is_symlink(temp.path / "nodes.inc"));
   EXPECT_EQ(fs::read_symlink(temp.path / "nodes.inc"), fs::path("real") / "nodes.real");
   EXPECT_EQ(read_file(temp.path / "real" / "nodes.real"), "new\n");
@@ -247,33 +197,14 @@ TEST(ReplaceFile, FollowsASymbolicLink) {
   EXPECT_EQ(names_in(temp.path / "real"), (std::vector<std::string>{"nodes.real"}));
 }
 
-TEST(ReplaceFile, AMissingDirectoryFails) {
-  TempDir temp;
-  EXPECT_FALSE(platform::replace_file(temp.file("missing/nodes.inc"), "new\n"));
-  EXPECT_TRUE(names_in(temp.path).empty());
-  EXPECT_FALSE(platform::replace_file("", "new\n"));
-}
-
-TEST(ReplaceFile, ADirectoryInThePlaceOfTheFileFails) {
-  TempDir temp;
-  fs::create_directory(temp.path / "nodes.inc");
-  write_file(temp.path / "nodes.inc" / "keep", "kept\n");
-  EXPECT_FALSE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
-  EXPECT_FALSE(platform::replace_file(temp.file("NODES.INC"), "new\n"));
-  EXPECT_TRUE(fs::is_directory(temp.path / "nodes.inc"));
-  EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"nodes.inc"}));
-  EXPECT_EQ(names_in(temp.path / "nodes.inc"), (std::vector<std::string>{"keep"}));
-  EXPECT_EQ(read_file(temp.path / "nodes.inc" / "keep"), "kept\n");
-}
-
 // A name so long that a temporary name beside it may not fit: whatever the
 // outcome, the file is either the new one or the old one, and nothing else
 // is left behind.
-TEST(ReplaceFile, NeverHalfWritten) {
+TEST(PosixReplaceFile, NeverHalfWritten) {
   TempDir temp;
   const std::string name(250, 'n');
   write_file(temp.path / name, "old\n");
-  const bool replaced = platform::replace_file(temp.file(name), "new\n");
+  const bool replaced = test_support::replace_file(temp.file(name), "new\n");
   EXPECT_EQ(read_file(temp.path / name), replaced ? "new\n" : "old\n");
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{name}));
 }

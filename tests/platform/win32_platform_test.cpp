@@ -1,6 +1,6 @@
-// The Windows file layer: directory listings with every entry and its local
-// write year, 8-bit names through the ANSI functions, binary reading, and
-// output files replaced as a whole in text mode.
+// What only the Windows file layer does: hidden and system entries, drive
+// and separator forms of paths, 8-bit names through the ANSI functions,
+// binary reading, and the attributes and refusals of replaced files.
 #ifdef _WIN32
 
 #include <gtest/gtest.h>
@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/local_write_time.h"
+#include "support/replace_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -29,24 +31,9 @@ using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
 
-// Dates a file or directory at noon on 15 June of `year`, local time. The
-// C runtime cannot date a directory, so this goes to the system directly.
+// Dates a file or directory at noon on 15 June of `year`, local time.
 void date_entry(const std::string& path, int year) {
-  SYSTEMTIME local{};
-  local.wYear = static_cast<WORD>(year);
-  local.wMonth = 6;
-  local.wDay = 15;
-  local.wHour = 12;
-  SYSTEMTIME universal;
-  FILETIME stamp;
-  ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal));
-  ASSERT_TRUE(SystemTimeToFileTime(&universal, &stamp));
-  const HANDLE handle =
-      CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  ASSERT_NE(handle, INVALID_HANDLE_VALUE) << path;
-  EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &stamp)) << path;
-  CloseHandle(handle);
+  test_support::set_local_write_time(path, {year, 6, 15, 12, 0});
 }
 
 // Creates the file `path` through the ANSI function, so that an 8-bit name
@@ -98,11 +85,11 @@ std::string content_opened(const std::string& path) {
   return content;
 }
 
-TEST(Win32ListDirectory, EveryEntryWithItsLocalWriteYear) {
+// Hidden and system entries are listed like any other, with the directory
+// given with either separator or none.
+TEST(Win32ListDirectory, HiddenAndSystemEntriesWithEverySeparator) {
   TempDir temp;
   const int year = platform::current_local_year();
-  write_file(temp.path / "NODELIST.122", "a");
-  date_entry(temp.file("NODELIST.122"), year - 1);
   write_file(temp.path / "hidden.045", "b");
   date_entry(temp.file("hidden.045"), year - 3);
   set_attributes(temp.file("hidden.045"), FILE_ATTRIBUTE_HIDDEN);
@@ -110,22 +97,18 @@ TEST(Win32ListDirectory, EveryEntryWithItsLocalWriteYear) {
   date_entry(temp.file("system.046"), year - 2);
   set_attributes(temp.file("system.046"), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY);
   fs::create_directory(temp.path / "nodelist");
-  date_entry(temp.file("nodelist"), year);
+  date_entry(temp.file("nodelist"), year - 1);
 
-  // The directory as the locator gives it, with either separator, and
-  // without one.
   const std::string plain = temp.path.string();
   for (const std::string& directory : {plain + "\\", plain + "/", plain}) {
     const std::vector<platform::DirEntry> entries = sorted_listing(directory);
-    ASSERT_EQ(entries.size(), 4u) << directory;
-    EXPECT_EQ(entries[0].name, "NODELIST.122");
-    EXPECT_EQ(entries[0].write_year, year - 1);
-    EXPECT_EQ(entries[1].name, "hidden.045");
-    EXPECT_EQ(entries[1].write_year, year - 3);
-    EXPECT_EQ(entries[2].name, "nodelist");
-    EXPECT_EQ(entries[2].write_year, year);
-    EXPECT_EQ(entries[3].name, "system.046");
-    EXPECT_EQ(entries[3].write_year, year - 2);
+    ASSERT_EQ(entries.size(), 3u) << directory;
+    EXPECT_EQ(entries[0].name, "hidden.045");
+    EXPECT_EQ(entries[0].write_year, year - 3);
+    EXPECT_EQ(entries[1].name, "nodelist");
+    EXPECT_EQ(entries[1].write_year, year - 1);
+    EXPECT_EQ(entries[2].name, "system.046");
+    EXPECT_EQ(entries[2].write_year, year - 2);
   }
   set_attributes(temp.file("system.046"), FILE_ATTRIBUTE_NORMAL);
 }
@@ -145,16 +128,6 @@ TEST(Win32ListDirectory, ADriveAloneListsItsCurrentDirectory) {
   EXPECT_EQ(entries[0].name, "nodelist.045");
 }
 
-TEST(Win32ListDirectory, ADirectoryThatCannotBeListed) {
-  TempDir temp;
-  write_file(temp.path / "file", "x");
-  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
-  EXPECT_FALSE(platform::list_directory(temp.file("missing\\"), entries));
-  EXPECT_TRUE(entries.empty());
-  EXPECT_FALSE(platform::list_directory(temp.file("file\\"), entries));
-  EXPECT_FALSE(platform::list_directory("", entries));
-}
-
 TEST(Win32EightBitNames, PassThroughListingReadingAndWriting) {
   TempDir temp;
   // Put together as texts: std::filesystem::path would convert the bytes.
@@ -169,7 +142,7 @@ TEST(Win32EightBitNames, PassThroughListingReadingAndWriting) {
   const std::string output =
       "n\xfc"
       "des.inc";
-  ASSERT_TRUE(platform::replace_file(directory + output, "\xe9\n"));
+  ASSERT_TRUE(test_support::replace_file(directory + output, "\xe9\n"));
   EXPECT_EQ(names_in(directory), (std::vector<std::string>{name, output}));
   EXPECT_EQ(content_opened(directory + output), "\xe9\r\n");
 }
@@ -189,39 +162,18 @@ TEST(Win32OpenForReading, ReadsBytesAsTheyAre) {
   EXPECT_EQ(content_opened(""), "(none)");
 }
 
-// --- replace_file -------------------------------------------------------
-
-TEST(Win32ReplaceFile, WritesInTextModeAndLeavesNothingElse) {
-  const struct {
-    const char* name;
-    std::string content;
-    std::string on_disk;
-  } cases[] = {
-      {"line feeds", "one\ntwo\n", "one\r\ntwo\r\n"},
-      {"no line feed at the end", "one\ntwo", "one\r\ntwo"},
-      {"other bytes as they are", std::string("\r\x1a\xff\0z\n", 6),
-       std::string("\r\x1a\xff\0z\r\n", 7)},
-      {"empty", "", ""},
-  };
-  for (const auto& c : cases) {
-    TempDir temp;
-    write_file(temp.path / "nodes.inc", "old content, longer than any new one\n");
-    ASSERT_TRUE(platform::replace_file(temp.file("nodes.inc"), c.content)) << c.name;
-    EXPECT_EQ(read_file(temp.path / "nodes.inc"), c.on_disk) << c.name;
-    EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc"})) << c.name;
-  }
-}
+// --- replacing a file ---------------------------------------------------
 
 TEST(Win32ReplaceFile, NewFilesWhereverThePathPoints) {
   TempDir temp;
   fs::create_directory(temp.path / "binkd");
-  ASSERT_TRUE(platform::replace_file(temp.file("binkd\\nodes.inc"), "a\n"));
-  ASSERT_TRUE(platform::replace_file(temp.slashed() + "binkd/routes.txt", "b\n"));
+  ASSERT_TRUE(test_support::replace_file(temp.file("binkd\\nodes.inc"), "a\n"));
+  ASSERT_TRUE(test_support::replace_file(temp.slashed() + "binkd/routes.txt", "b\n"));
   EXPECT_EQ(names_in(temp.file("binkd\\")), (std::vector<std::string>{"nodes.inc", "routes.txt"}));
   // A bare name is written in the current directory.
   const fs::path before = fs::current_path();
   fs::current_path(temp.path);
-  const bool bare = platform::replace_file("Nodes.Inc", "c\n");
+  const bool bare = test_support::replace_file("Nodes.Inc", "c\n");
   fs::current_path(before);
   ASSERT_TRUE(bare);
   EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"Nodes.Inc", "binkd"}));
@@ -233,7 +185,7 @@ TEST(Win32ReplaceFile, HiddenAndSystemFilesStaySo) {
   const std::string path = temp.file("nodes.inc");
   write_file(path, "old\n");
   set_attributes(path, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-  ASSERT_TRUE(platform::replace_file(path, "new\n"));
+  ASSERT_TRUE(test_support::replace_file(path, "new\n"));
   EXPECT_EQ(read_file(path), "new\r\n");
   const DWORD attributes = attributes_of(path);
   EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
@@ -242,29 +194,21 @@ TEST(Win32ReplaceFile, HiddenAndSystemFilesStaySo) {
   set_attributes(path, FILE_ATTRIBUTE_NORMAL);
 }
 
-// Every failure leaves the old file exactly as it was and no temporary
-// file behind.
-TEST(Win32ReplaceFile, FailuresLeaveEverythingAsItWas) {
+// A path that names a directory, and a read-only file, which Windows does
+// not let a program replace: both fail and leave everything as it was.
+TEST(Win32ReplaceFile, ADirectoryPathOrAReadOnlyFileFails) {
   TempDir temp;
-  EXPECT_FALSE(platform::replace_file(temp.file("missing\\nodes.inc"), "new\n"));
-  EXPECT_FALSE(platform::replace_file("", "new\n"));
-  EXPECT_FALSE(platform::replace_file(temp.slashed(), "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.slashed(), "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.path.string() + "/", "new\n"));
   EXPECT_TRUE(names_in(temp.slashed()).empty());
-
-  fs::create_directory(temp.path / "nodes.inc");
-  write_file(temp.path / "nodes.inc" / "keep", "kept\n");
-  EXPECT_FALSE(platform::replace_file(temp.file("nodes.inc"), "new\n"));
-  EXPECT_FALSE(platform::replace_file(temp.file("NODES.INC"), "new\n"));
-  EXPECT_EQ(names_in(temp.file("nodes.inc\\")), (std::vector<std::string>{"keep"}));
 
   write_file(temp.path / "routes.txt", "old\n");
   set_attributes(temp.file("routes.txt"), FILE_ATTRIBUTE_READONLY);
-  EXPECT_FALSE(platform::replace_file(temp.file("routes.txt"), "new\n"));
+  EXPECT_FALSE(test_support::replace_file(temp.file("routes.txt"), "new\n"));
   EXPECT_NE(attributes_of(temp.file("routes.txt")) & FILE_ATTRIBUTE_READONLY, 0u);
   set_attributes(temp.file("routes.txt"), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(read_file(temp.path / "routes.txt"), "old\n");
-
-  EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc", "routes.txt"}));
+  EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"routes.txt"}));
 }
 
 // A file that another program holds open without sharing deletion (as the
@@ -275,7 +219,7 @@ TEST(Win32ReplaceFile, AFileHeldOpenElsewhereStaysWhole) {
   write_file(path, "old\n");
   std::FILE* reader = std::fopen(path.c_str(), "rb");
   ASSERT_NE(reader, nullptr);
-  const bool replaced = platform::replace_file(path, "new\n");
+  const bool replaced = test_support::replace_file(path, "new\n");
   std::fclose(reader);
   EXPECT_EQ(read_file(path), replaced ? "new\r\n" : "old\n");
   EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc"}));

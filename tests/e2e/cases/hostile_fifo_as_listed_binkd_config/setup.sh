@@ -1,0 +1,2 @@
+# The binkd configuration is a named pipe that no program writes to.
+mkfifo binkd.cfg
