@@ -14,7 +14,8 @@
 
 #include "fuzz/fuzz_input.h"
 #include "output/binkp_hosts.h"
-#include "output/line_builders.h"
+#include "output/output_lines.h"
+#include "text/primitives.h"
 
 namespace {
 
@@ -88,10 +89,13 @@ void check_node_line(std::string_view address, std::string_view hosts, std::stri
     start = end + 1;
   }
 
-  std::string node_text;
-  std::string route_text;
-  RunCounters counters;
-  add_found_lines(address, "@fidonet", hosts, comment, &node_text, &route_text, counters);
+  OutputLines output;
+  output.domainname = "@fidonet";
+  output.nodes.wanted = true;
+  output.routes.wanted = true;
+  add_finding(output, address, hosts, comment);
+  const std::string& node_text = output.nodes.text;
+  const std::string& route_text = output.routes.text;
   const std::string a(address);
   const std::string expected =
       "node " + a + "@fidonet " + context + " - # " + std::string(comment) + "\n";

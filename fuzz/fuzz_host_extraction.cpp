@@ -1,23 +1,40 @@
-// Fuzzes host extraction through both builders: every line of the input
-// (its line feed kept) is one flagged entry, whatever it holds, so that
-// entries of any shape meet the field tests, the flag walk and the
-// comment choice.
+// Fuzzes host extraction into the writer: every line of the input (its line
+// feed kept) is one flagged entry, whatever it holds, so that entries of
+// any shape meet the field tests, the flag walk and the comment choice. A
+// line is read as the entry "ADDRESS LINE": the address is what stands
+// before the last blank ahead of the first comma, so it can hold blanks
+// too, as number fields with blanks give them. Every entry's fields are
+// compared with the plain reading of them, and the lines are checked.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/line_checks.h"
+#include "tests/support/plain_entry_walk.h"
+
+namespace {
+
+test_support::KeptEntry entry_of(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  const std::size_t blank = text.rfind(' ', comma == std::string::npos ? text.size() : comma);
+  if (blank == std::string::npos || blank == 0) {
+    return {"2:999/1", text};
+  }
+  return {text.substr(0, blank), text.substr(blank + 1)};
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  std::vector<FlaggedEntry> entries;
-  std::size_t start = 0;
-  while (start < input.size()) {
-    const std::size_t line_feed = input.find('\n', start);
-    const std::size_t end = line_feed == std::string::npos ? input.size() : line_feed + 1;
-    entries.push_back(input.substr(start, end - start));
-    start = end;
+  std::vector<test_support::KeptEntry> entries;
+  for (const std::string& text : fuzz::lines_of(input)) {
+    entries.push_back(entry_of(text));
+    const test_support::KeptEntry& entry = entries.back();
+    const std::string difference = test_support::walk_difference(entry.address, entry.line);
+    fuzz::check(difference.empty(), "the fields are those of the plain reading",
+                difference + " in " + text);
   }
   fuzz::build_and_check_lines(entries);
   return 0;

@@ -45,6 +45,11 @@ bool one_stretch_masked(const std::string& line, const std::string& masked) {
   return false;
 }
 
+// The whole line as the listing shows it.
+std::string mask_secrets(const std::string& line) {
+  return shown_part(line, 0, line.size(), secret_ranges(line));
+}
+
 void check_masking(const std::string& line) {
   const std::string masked = mask_secrets(line);
   // A mask that replaces part of a quoted stretch can leave a quote open,
@@ -97,7 +102,7 @@ void check_listing(const std::string& input) {
   std::string out;
   const Console console{[&out](std::string_view text) { out.append(text); },
                         [](std::string_view) {}};
-  fuzz::check(list_mailer_config(settings, RunCounters{}, console), "the listing reads completely");
+  fuzz::check(list_mailer_config(settings, ScanCounts{}, console), "the listing reads completely");
 
   std::size_t shown_feeds = 4;  // the report before the lines
   fuzz::Source source{input.data(), input.size()};

@@ -1,12 +1,15 @@
-// Checks on the node lines and route lines that the builders make from a
-// list of flagged entries, shared by the fuzz targets that build them.
+// Checks on the node lines and route lines that host extraction and the
+// writer make from flagged entries, shared by the fuzz targets that build
+// them.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "output/line_builders.h"
+#include "output/host_extraction.h"
+#include "output/output_lines.h"
+#include "tests/support/collecting_sink.h"
 #include "text/primitives.h"
 
 namespace fuzz {
@@ -30,30 +33,62 @@ inline std::vector<std::string> leading_words(const std::string& line, std::size
   return words;
 }
 
+// The lines of the entries, as the program writes them: host extraction
+// into the writer, with the files wanted as given.
+inline OutputLines write_entries(const std::vector<test_support::KeptEntry>& entries,
+                                 bool nodes_wanted, bool routes_wanted) {
+  OutputLines output;
+  output.domainname = fuzz_domain;
+  output.nodes.wanted = nodes_wanted;
+  output.routes.wanted = routes_wanted;
+  EntryFields fields;
+  const FindingSink write = [&output](std::string_view address, std::string_view host,
+                                      std::string_view comment) {
+    add_finding(output, address, host, comment);
+  };
+  for (const test_support::KeptEntry& entry : entries) {
+    extract_hosts(FlaggedEntry{entry.address, entry.line}, fields, write);
+  }
+  return output;
+}
+
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t line_feed = text.find('\n', start);
+    const std::size_t end = line_feed == std::string::npos ? text.size() : line_feed + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
 // Builds both outputs from `entries` and checks them: every line ends in
 // exactly one line feed and holds no other, a node line has the words
 // "node", address with domain, host (one that binkd reads as a host: no
 // white space, quote or backslash, no leading dash, not digits only), "-"
-// and "#", then the comment, the
-// counters equal the list sizes, and the route lines pair up with the node
-// lines one by one, address for address.
-inline void build_and_check_lines(const std::vector<FlaggedEntry>& entries) {
-  LineList node_lines;
-  LineList route_lines;
-  RunCounters counters;
-  build_node_lines(entries, fuzz_domain, node_lines, counters);
-  build_route_lines(entries, route_lines, counters);
-  check(counters.node_lines == static_cast<int>(node_lines.size()), "node_lines counts the list");
-  check(counters.route_lines == static_cast<int>(route_lines.size()),
-        "route_lines counts the list");
+// and "#", then the comment, the counts equal the numbers of lines, the route lines
+// pair up with the node lines one by one, address for address, and each
+// file alone gets the same lines as both together.
+inline void build_and_check_lines(const std::vector<test_support::KeptEntry>& entries) {
+  const OutputLines both = write_entries(entries, true, true);
+  const std::vector<std::string> node_lines = lines_of(both.nodes.text);
+  const std::vector<std::string> route_lines = lines_of(both.routes.text);
+  check(both.nodes.lines == static_cast<int>(node_lines.size()), "node lines are counted");
+  check(both.routes.lines == static_cast<int>(route_lines.size()), "route lines are counted");
   check(node_lines.size() == route_lines.size(), "one route line per node line");
+  check(write_entries(entries, true, false).nodes.text == both.nodes.text,
+        "the node lines alone are the same lines");
+  check(write_entries(entries, false, true).routes.text == both.routes.text,
+        "the route lines alone are the same lines");
   const std::string domain = fuzz_domain;
   for (std::size_t i = 0; i < node_lines.size(); ++i) {
     const std::string& node = node_lines[i];
     const std::string& route = route_lines[i];
-    check(!node.empty() && node.back() == '\n' && node.find('\n') == node.size() - 1,
+    check(node.back() == '\n' && node.find('\n') == node.size() - 1,
           "a node line ends in its only line feed", node);
-    check(!route.empty() && route.back() == '\n' && route.find('\n') == route.size() - 1,
+    check(route.back() == '\n' && route.find('\n') == route.size() - 1,
           "a route line ends in its only line feed", route);
 
     // The comment, last, is a field as the flag walks left it: a handled

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "nodelist/locator.h"
-#include "nodelist/scanner.h"
 #include "platform/platform.h"
 #include "text/console.h"
 
@@ -17,6 +16,14 @@ enum ExitStatus : int {
   exit_usage = 1,        // wrong arguments or an unreadable configuration
   exit_incomplete = 2,   // a read error, or an output that could not be written
   exit_no_nodelist = 5,  // no nodelist found, or it could not be opened
+};
+
+// What a run counts, for its closing statistic.
+struct RunCounters {
+  int total_entries = 0;    // nodelist lines processed (comment lines excluded)
+  int flagged_entries = 0;  // lines that carry at least one wanted flag
+  int node_lines = 0;       // node lines built
+  int route_lines = 0;      // route lines built (never shown)
 };
 
 // What a run needs from its surroundings.

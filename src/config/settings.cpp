@@ -1,5 +1,6 @@
 #include "config/settings.h"
 
+#include "text/messages.h"
 #include "text/primitives.h"
 
 namespace {
@@ -75,13 +76,13 @@ LoadResult load_settings(const std::string& path, Settings& settings, FlagList& 
                          const Console& console) {
   TextReader reader;
   if (!open_text_file(path, reader)) {
-    console.err("FEHLER: Fehler beim oeffnen von " + path + "\n");
+    console.err(message::config_cannot_be_opened(path));
     return LoadResult::cannot_open;
   }
   const bool complete = read_settings(reader, settings, flags);
   close_text_file(reader);
   if (!complete) {
-    console.err("Fehler beim Lesen\n");
+    console.err(message::read_error);
     return LoadResult::read_error;
   }
   return LoadResult::loaded;

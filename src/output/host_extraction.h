@@ -7,27 +7,20 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "text/primitives.h"
+#include "nodelist/scanner.h"
+#include "output/entry_fields.h"
 
-// One finding: the entry's fields as they stand at that moment (field 0 is
-// the address), the host and the comment.
-using EmitFunction = std::function<void(const std::vector<TextSpan>& fields, std::string_view host,
-                                        std::string_view comment)>;
+// One finding: the entry's address (its field 0), the host and the
+// comment. The texts are valid only during the call. A host can be one
+// that binkd would misread: empty (a flag with nothing after its colon),
+// with white space (a system name that is itself a flag, after a flag
+// walk), digits only (a port without its host), and so on; the writer of
+// the output lines gives no line for such a host.
+using FindingSink =
+    std::function<void(std::string_view address, std::string_view host, std::string_view comment)>;
 
-// Working space reused from entry to entry.
-struct ExtractionScratch {
-  std::string entry;
-  std::vector<TextSpan> fields;
-};
-
-// Runs host extraction on a private copy of `entry` and calls `emit` for
-// every finding, in order. A finding whose host binkd would misread is not
-// emitted: an empty host, one that holds white space (a system name such
-// as "IBN:host.example", which a flag walk has turned into two words), a
-// double quote or a backslash, one that begins with a dash, and one made
-// of digits only (a port without its host).
-void extract_hosts(const std::string& entry, const EmitFunction& emit, ExtractionScratch& scratch);
+// Runs host extraction on a private copy of `entry`, in `fields`, and hands
+// every finding to `emit`, in order.
+void extract_hosts(const FlaggedEntry& entry, EntryFields& fields, const FindingSink& emit);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "output/secret_mask.h"
+#include "text/messages.h"
 #include "text/primitives.h"
 #include "text/text_reader.h"
 
@@ -29,17 +30,15 @@ void show_line(const std::vector<std::string>& pieces, const Console& console) {
 
 }  // namespace
 
-bool list_mailer_config(const Settings& settings, const RunCounters& counters,
+bool list_mailer_config(const Settings& settings, const ScanCounts& counts,
                         const Console& console) {
-  console.out("Nodes gesamt: " + std::to_string(counters.total_entries) + "\n");
-  console.out("Nodes mit Flag " + settings.nodescan + ": " +
-              std::to_string(counters.flagged_entries) + "\n");
-  console.out("work_binkdconf: " + std::to_string(settings.work_binkdconf) + "\n");
-  console.out("path binkdconf: " + settings.binkdconf + "\n");
+  console.out(message::listing_report(counts.total_entries, settings.nodescan,
+                                      counts.flagged_entries, settings.work_binkdconf,
+                                      settings.binkdconf));
   TextReader reader;
   if (!open_text_file(settings.binkdconf, reader)) {
-    console.out("FEHLER: Fehler beim Oeffnen von " + settings.binkdconf + "\n");
-    console.out(settings.binkdconf + " konnte nicht gefunden werden");
+    console.out(message::cannot_be_opened(settings.binkdconf));
+    console.out(message::listing_not_found(settings.binkdconf));
     return false;
   }
   std::string line;
@@ -55,7 +54,7 @@ bool list_mailer_config(const Settings& settings, const RunCounters& counters,
   const bool complete = !ended_in_read_error(reader);
   close_text_file(reader);
   if (!complete) {
-    console.out("Fehler beim Lesen\n");
+    console.out(message::read_error);
   }
   return complete;
 }

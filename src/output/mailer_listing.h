@@ -9,5 +9,4 @@
 
 // Prints the listing. Returns false when the binkd configuration could not
 // be opened or its reading ended in a read error.
-bool list_mailer_config(const Settings& settings, const RunCounters& counters,
-                        const Console& console);
+bool list_mailer_config(const Settings& settings, const ScanCounts& counts, const Console& console);

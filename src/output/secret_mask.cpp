@@ -127,7 +127,3 @@ std::string shown_part(const std::string& line, std::size_t begin, std::size_t e
   shown.append(line, i, end - i);
   return shown;
 }
-
-std::string mask_secrets(const std::string& line) {
-  return shown_part(line, 0, line.size(), secret_ranges(line));
-}

@@ -25,6 +25,3 @@ std::vector<SecretRange> secret_ranges(const std::string& line);
 // wherever the parts are cut.
 std::string shown_part(const std::string& line, std::size_t begin, std::size_t end,
                        const std::vector<SecretRange>& secrets);
-
-// Returns `line` with its secrets replaced by the mask.
-std::string mask_secrets(const std::string& line);

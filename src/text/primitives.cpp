@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "text/byte_blocks.h"
+
 // The texts searched are short fields and lines, for which a direct
 // comparison beats the general search.
 bool contains(std::string_view text, std::string_view needle) {
@@ -36,19 +38,19 @@ bool is_skipped_line(std::string_view text) {
 
 void lower_in_place(char* from, char* to) {
   const std::size_t n = static_cast<std::size_t>(to - from);
-  if (n < sizeof(Word)) {
+  if (n < sizeof(ByteBlock)) {
     for (char* p = from; p < to; ++p) {
       *p = lower_ascii(*p);
     }
     return;
   }
-  // Eight bytes at a time; the last word overlaps the one before it, as
+  // Eight bytes at a time; the last block overlaps the one before it, as
   // lowercasing twice changes nothing.
-  for (std::size_t i = 0;; i += sizeof(Word)) {
-    i = std::min(i, n - sizeof(Word));
-    const Word word = lower_word(load_word(from + i));
-    std::memcpy(from + i, &word, sizeof word);
-    if (i == n - sizeof(Word)) {
+  for (std::size_t i = 0;; i += sizeof(ByteBlock)) {
+    i = std::min(i, n - sizeof(ByteBlock));
+    const ByteBlock block = lower_block(load_block(from + i));
+    std::memcpy(from + i, &block, sizeof block);
+    if (i == n - sizeof(ByteBlock)) {
       return;
     }
   }
@@ -65,18 +67,18 @@ bool lower_contains(std::string& text, std::string_view needle) {
 
 namespace {
 
-// The eight bytes from `p` on as one word, the first byte lowest, whatever
+// The eight bytes from `p` on as one block, the first byte lowest, whatever
 // the machine's byte order (compilers make this one load where they can).
-Word load_word_low_first(const char* p) {
-  const auto byte = [p](int k) { return static_cast<Word>(static_cast<unsigned char>(p[k])); };
+ByteBlock load_block_low_first(const char* p) {
+  const auto byte = [p](int k) { return static_cast<ByteBlock>(static_cast<unsigned char>(p[k])); };
   return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24 | byte(4) << 32 | byte(5) << 40 |
          byte(6) << 48 | byte(7) << 56;
 }
 
 // The place (0 to 7) of the lowest byte with its high bit set in `marks`,
 // which holds no other bits and is not 0.
-std::size_t lowest_marked_byte(Word marks) {
-  const Word lowest = marks & (~marks + 1);
+std::size_t lowest_marked_byte(ByteBlock marks) {
+  const ByteBlock lowest = marks & (~marks + 1);
   return static_cast<std::size_t>(((lowest >> 7) * 0x0102030405060708ULL) >> 56) - 1;
 }
 
@@ -130,26 +132,26 @@ void split_fields(std::string& text, std::string_view delimiters, std::vector<Te
       }
     }
   } else {
-    // Eight bytes at a time: the delimiter bytes of a word are marked at
+    // Eight bytes at a time: the delimiter bytes of a block are marked at
     // once, and only the places where a field starts or ends are visited,
     // in order. The last few bytes are compared one by one.
-    std::array<Word, few_delimiters> delimiter_words{};
+    std::array<ByteBlock, few_delimiters> delimiter_blocks{};
     for (std::size_t k = 0; k < delimiters.size(); ++k) {
-      delimiter_words[k] = every_byte(static_cast<unsigned char>(delimiters[k]));
+      delimiter_blocks[k] = every_byte(static_cast<unsigned char>(delimiters[k]));
     }
     for (; i + 8 <= n; i += 8) {
-      const Word word = load_word_low_first(data + i);
-      Word delimiter = 0;
+      const ByteBlock block = load_block_low_first(data + i);
+      ByteBlock delimiter = 0;
       for (std::size_t k = 0; k < delimiters.size(); ++k) {
-        delimiter |= zero_bytes(word ^ delimiter_words[k]);
+        delimiter |= zero_bytes(block ^ delimiter_blocks[k]);
       }
-      const Word in_field = ~delimiter & every_byte(0x80);
+      const ByteBlock in_field = ~delimiter & every_byte(0x80);
       // For each byte, whether the byte before it is a delimiter (or no
-      // field is open before the first byte of the word).
-      const Word after_delimiter = (delimiter << 8) | (state.in_field ? 0 : 0x80);
+      // field is open before the first byte of the block).
+      const ByteBlock after_delimiter = (delimiter << 8) | (state.in_field ? 0 : 0x80);
       // Starts and ends of fields take turns, so the state tells which
       // the next one is.
-      Word events = (in_field & after_delimiter) | (delimiter & ~after_delimiter);
+      ByteBlock events = (in_field & after_delimiter) | (delimiter & ~after_delimiter);
       while (events != 0) {
         const std::size_t at = i + lowest_marked_byte(events);
         if (state.in_field) {

@@ -32,46 +32,6 @@ inline char lower_ascii(char c) {
   return static_cast<char>(u | (is_upper << 5));
 }
 
-// Eight bytes of a text tested together, for the loops that look at every
-// byte of a large nodelist. Whether a word holds a byte is the same on every
-// byte order; which byte it is, is found byte by byte.
-using Word = std::uint64_t;
-
-// The byte `b` in all eight places of a word.
-constexpr Word every_byte(unsigned char b) {
-  return 0x0101010101010101ULL * b;
-}
-
-// The eight bytes from `p` on as one word.
-inline Word load_word(const char* p) {
-  Word word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// The high bit set in each byte of `x` that is zero, and in no other: the
-// low seven bits of a byte added to 0x7F carry into its high bit unless
-// they are all zero, and never into the next byte.
-constexpr Word zero_bytes(Word x) {
-  return ~(((x & every_byte(0x7F)) + every_byte(0x7F)) | x | every_byte(0x7F));
-}
-
-// Does `x` hold a byte below `limit` (at most 0x80)?
-constexpr bool has_byte_below(Word x, unsigned char limit) {
-  return ((x - every_byte(limit)) & ~x & every_byte(0x80)) != 0;
-}
-
-// `x` with its bytes A to Z made a to z, all eight at once: a byte below
-// 0x80 whose low seven bits reach 'A' but not past 'Z' gets the bit 0x20.
-// The additions stay within each byte.
-constexpr Word lower_word(Word x) {
-  const Word low7 = x & every_byte(0x7F);
-  const Word from_a = low7 + every_byte(0x80 - 'A');
-  const Word past_z = low7 + every_byte(0x80 - 'Z' - 1);
-  const Word upper = from_a & ~past_z & ~x & every_byte(0x80);
-  return x | (upper >> 2);
-}
-
 // Lowercases A to Z of the bytes from `from` up to `to`, in place.
 void lower_in_place(char* from, char* to);
 

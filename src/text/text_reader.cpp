@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
-#include "text/primitives.h"
+#include "text/byte_blocks.h"
 
 namespace {
 
@@ -67,17 +67,17 @@ std::size_t ordinary_run(const TextReader& reader, std::size_t limit) {
   const char* const end = start + available;
   const char* p = start;
   while (true) {
-    while (end - p >= static_cast<std::ptrdiff_t>(sizeof(Word)) &&
-           !has_byte_below(load_word(p), 0x1B)) {
-      p += sizeof(Word);
+    while (end - p >= static_cast<std::ptrdiff_t>(sizeof(ByteBlock)) &&
+           !has_byte_below(load_block(p), 0x1B)) {
+      p += sizeof(ByteBlock);
     }
-    // A word with a low byte, or the last few bytes: one by one. A low byte
-    // that is ordinary, such as a tab, sends the search back to words.
-    const char* const word_end = std::min(p + sizeof(Word), end);
-    while (p < word_end && is_ordinary(*p)) {
+    // A block with a low byte, or the last few bytes: one by one. A low byte
+    // that is ordinary, such as a tab, sends the search back to blocks.
+    const char* const block_end = std::min(p + sizeof(ByteBlock), end);
+    while (p < block_end && is_ordinary(*p)) {
       ++p;
     }
-    if (p < word_end || p == end) {
+    if (p < block_end || p == end) {
       return static_cast<std::size_t>(p - start);
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/capture_console.h"
+#include "support/disk_files.h"
 #include "support/temp_dir.h"
 #include "text/primitives.h"
 
@@ -89,9 +90,42 @@ TEST(Run, ReadsTheNodelistThatTheGivenYearAndListingChoose) {
     EXPECT_EQ(status, exit_complete) << c.name;
     EXPECT_EQ(capture.out, "Bearbeite " + as_configured(dir.file(c.chosen)) +
                                "\nerstelle Datei: " + as_configured(dir.file("nodes.inc")) + "\n" +
-                               statistic_text({1, 1, 1, 0}))
+                               "1 - Eintraege gesamt \n1 - Eintraege mit Flag(s)\n"
+                               "1 - valide Eintraege mit Flag(s)\n"
+                               "0 - ungueltige Eintraege mit Flag(s)")
         << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// In the binkp host mode an entry's address is the scanner's whole address:
+// a hub numbered "1 49" (a blank in its number field) is no node 2:999/1,
+// and its host must not join the line of that node.
+TEST(Run, TheBinkpHostModeTakesEachAddressWhole) {
+  test_support::TempDir dir;
+  test_support::write_file(dir.path / "nodelist.213",
+                           "Zone,2,Europe,Town,Op,-Unpublished-,300\n"
+                           "Host,999,Net,Town,Op,-Unpublished-,300\n"
+                           ",1,Sys,Town,Op_One,-Unpublished-,300,IBN:one.example\n"
+                           "Hub,1 49,Hub.Example,Town,Op_Hub,-Unpublished-,300,IBN:24555\n");
+  test_support::write_file(dir.path / "nodemill.cfg",
+                           "nodelist " + dir.file("nodelist") + "\nnodescan ibn\n" +
+                               "domainname @fidonet\nbinkdhosts fts1038\nbinkdout " +
+                               dir.file("nodes.inc") + "\n");
+  CaptureConsole capture;
+  const RunEnvironment env{capture.console(),
+                           [](const std::string&, Listing& entries) {
+                             entries = {{"nodelist.213", 2031}};
+                             return true;
+                           },
+                           2031};
+  EXPECT_EQ(run_nodemill({dir.file("nodemill.cfg")}, env), exit_complete);
+  EXPECT_EQ(capture.err, "");
+  EXPECT_EQ(test_support::read_file(dir.path / "nodes.inc"),
+            test_support::on_disk("node 2:999/1@fidonet one.example - # Op_One\n"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/capture_console.h"
+#include "support/collecting_sink.h"
 #include "support/temp_dir.h"
 #include "support/text_input.h"
 
@@ -77,42 +78,16 @@ TEST(TrackAddress, LongNumbersAreKeptWhole) {
   EXPECT_EQ(address.net, number);
 }
 
-// --- The flag test --------------------------------------------------------
-
-TEST(CarriesFlag, AFieldThatBeginsWithAWantedFlagInAnyLetterCase) {
-  const FlagList ibn_ina = {"ibn", "ina"};
-  const struct {
-    const char* line;
-    bool flagged;
-  } cases[] = {
-      {",1,Sys,Town,Op,-Unpublished-,300,CM,IBN:host.example\n", true},
-      {",1,Sys,Town,Op,-Unpublished-,300,CM,IBNX\n", true},
-      {",1,Sys,Town,Op,-Unpublished-,300,CM,ibn\n", true},
-      {",1,Sys,Town,Op,-Unpublished-,300,INA:host.example,CM\n", true},  // the second flag
-      {",1,IBN_Gateway,Town,Op,-Unpublished-,300,CM\n", true},           // any field, the name too
-      {",1,Sys,Town,Op,-Unpublished-,300,CM,xIBN\n", false},
-      {",1,Sys,Town,Op,-Unpublished-,300,CM,X-IBN\n", false},
-      {"IBN,1,Sys\n", false},  // no comma before it
-      {",1,Sys,Town,Op,-Unpublished-,300,CM,IB N\n", false},
-      {",1,Sys,Town,Op,-Unpublished-,300,CM\n", false},
-  };
-  for (const auto& c : cases) {
-    const std::string line = c.line;
-    EXPECT_EQ(carries_flag(line, ibn_ina), c.flagged) << c.line;
-    EXPECT_EQ(line, c.line);
-  }
-}
-
-TEST(CarriesFlag, AnEmptyFlagListFlagsNothing) {
-  EXPECT_FALSE(carries_flag(",1,Sys,Town,Op,-Unpublished-,300,CM,IBN\n", {}));
-}
-
 // --- Whole nodelists --------------------------------------------------------
+
+using test_support::EntryCollector;
+using test_support::KeptEntry;
+using Entries = std::vector<KeptEntry>;
 
 struct ScanOutcome {
   bool complete = false;
-  std::vector<FlaggedEntry> entries;
-  RunCounters counters;
+  Entries entries;
+  ScanCounts counts;
 };
 
 ScanOutcome scan_text(const std::string& nodelist, const std::string& default_zone,
@@ -123,8 +98,10 @@ ScanOutcome scan_text(const std::string& nodelist, const std::string& default_zo
     ADD_FAILURE() << "no temporary file";
     return outcome;
   }
-  outcome.complete = scan_lines(reader, default_zone, flags, outcome.entries, outcome.counters);
+  EntryCollector collector;
+  outcome.complete = scan_lines(reader, default_zone, flags, collector.sink(), outcome.counts);
   close_text_file(reader);
+  outcome.entries = collector.entries;
   return outcome;
 }
 
@@ -133,14 +110,14 @@ std::string line_of_254(const std::string& head, const std::string& tail) {
   return head + std::string(254 - head.size() - tail.size(), 'x') + tail;
 }
 
-TEST(ScanLines, EntriesAndCounters) {
+TEST(ScanLines, EntriesAndCounts) {
   const FlagList ibn_ina = {"ibn", "ina"};
   const struct {
     const char* what;
     std::string default_zone;
     FlagList flags;
     std::string nodelist;
-    std::vector<FlaggedEntry> entries;
+    Entries entries;
     int total;
   } cases[] = {
       {"a small nodelist under a default zone",
@@ -157,12 +134,12 @@ TEST(ScanLines, EntriesAndCounters) {
        ",78,Back_BBS,Town,Op,-Unpublished-,300,IBNX\n"
        "Hold,79,Away_BBS,Town,Op,-Unpublished-,300,ibn\n"
        "Pvt,5,Private,Town,Op,-Unpublished-,300,IBN\n",
-       {"2:999/123 ,123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,IBN:bbs.host.example\n",
-        "2:999/100 Hub,100,Hub_BBS,Town,Hub_Op,-Unpublished-,300,CM,INA:hub.example,IBN\n",
-        "2:999/65555 Down,77,Gone_BBS,Town,Op,-Unpublished-,300,IBN\n",
-        "2:999/78 ,78,Back_BBS,Town,Op,-Unpublished-,300,IBNX\n",
-        "2:999/65555 Hold,79,Away_BBS,Town,Op,-Unpublished-,300,ibn\n",
-        "2:999/5 Pvt,5,Private,Town,Op,-Unpublished-,300,IBN\n"},
+       {{"2:999/123", ",123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,IBN:bbs.host.example\n"},
+        {"2:999/100", "Hub,100,Hub_BBS,Town,Hub_Op,-Unpublished-,300,CM,INA:hub.example,IBN\n"},
+        {"2:999/65555", "Down,77,Gone_BBS,Town,Op,-Unpublished-,300,IBN\n"},
+        {"2:999/78", ",78,Back_BBS,Town,Op,-Unpublished-,300,IBNX\n"},
+        {"2:999/65555", "Hold,79,Away_BBS,Town,Op,-Unpublished-,300,ibn\n"},
+        {"2:999/5", "Pvt,5,Private,Town,Op,-Unpublished-,300,IBN\n"}},
        9},
       {"without a default zone the zone is 0 until the first Zone line",
        "",
@@ -173,18 +150,18 @@ TEST(ScanLines, EntriesAndCounters) {
        ",2,Sys,Town,Op,-Unpublished-,300,IBN\n"
        "Region,10,West,Town,Op,-Unpublished-,300,IBN\n"
        ",3,Sys,Town,Op,-Unpublished-,300,IBN\n",
-       {"0:999/1 ,1,Sys,Town,Op,-Unpublished-,300,IBN\n",
-        "1:1/0 Zone,1,North_America,Town,Op,-Unpublished-,300,IBN\n",
-        "1:1/2 ,2,Sys,Town,Op,-Unpublished-,300,IBN\n",
-        "1:10/0 Region,10,West,Town,Op,-Unpublished-,300,IBN\n",
-        "1:10/3 ,3,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       {{"0:999/1", ",1,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+        {"1:1/0", "Zone,1,North_America,Town,Op,-Unpublished-,300,IBN\n"},
+        {"1:1/2", ",2,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+        {"1:10/0", "Region,10,West,Town,Op,-Unpublished-,300,IBN\n"},
+        {"1:10/3", ",3,Sys,Town,Op,-Unpublished-,300,IBN\n"}},
        6},
       {"a Zone line replaces the default zone",
        "2",
        ibn_ina,
        "Zone,3,Asia,Town,Op,-Unpublished-,300\n"
        ",4,Sys,Town,Op,-Unpublished-,300,INA:h.example\n",
-       {"3:3/4 ,4,Sys,Town,Op,-Unpublished-,300,INA:h.example\n"},
+       {{"3:3/4", ",4,Sys,Town,Op,-Unpublished-,300,INA:h.example\n"}},
        2},
       {"a semicolon or percent sign anywhere makes a comment line",
        "2",
@@ -193,14 +170,21 @@ TEST(ScanLines, EntriesAndCounters) {
        ",1,Sys;tem,Town,Op,-Unpublished-,300,IBN\n"
        ",2,100%_BBS,Town,Op,-Unpublished-,300,IBN\n"
        ",3,Sys,Town,Op,-Unpublished-,300,IBN\n",
-       {"2:999/3 ,3,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       {{"2:999/3", ",3,Sys,Town,Op,-Unpublished-,300,IBN\n"}},
        2},
       {"a short Host line puts no line feed into the net",
        "2",
        ibn_ina,
        "Host,999\n"
        ",1,Sys,Town,Op,-Unpublished-,300,IBN\n",
-       {"2:999/1 ,1,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       {{"2:999/1", ",1,Sys,Town,Op,-Unpublished-,300,IBN\n"}},
+       2},
+      {"blanks in number fields stay in the address, as commas alone separate its fields",
+       "2",
+       ibn_ina,
+       "Host,9 99,Net\n"
+       ", 123,Sys,Town,Op,-Unpublished-,300,IBN\n",
+       {{"2:9 99/ 123", ", 123,Sys,Town,Op,-Unpublished-,300,IBN\n"}},
        2},
       {"a keyword line without a number keeps the address; Down still marks",
        "2",
@@ -212,10 +196,10 @@ TEST(ScanLines, EntriesAndCounters) {
        "Region\n"
        "Zone\n"
        "Down,,Gone,Town,Op,-Unpublished-,300,IBN\n",
-       {"2:999/100 Hub,100,Hub_BBS,Town,Op,-Unpublished-,300,IBN\n",
+       {{"2:999/100", "Hub,100,Hub_BBS,Town,Op,-Unpublished-,300,IBN\n"},
         // The empty number field vanishes: "Gone" takes its place, and
         // Down does not read it.
-        "2:999/65555 Down,,Gone,Town,Op,-Unpublished-,300,IBN\n"},
+        {"2:999/65555", "Down,,Gone,Town,Op,-Unpublished-,300,IBN\n"}},
        7},
       {"an empty line is counted and never flagged",
        "2",
@@ -223,7 +207,7 @@ TEST(ScanLines, EntriesAndCounters) {
        "Host,999,Net\n"
        "\n"
        ",1,Sys,Town,Op,-Unpublished-,300,IBN\n",
-       {"2:999/1 ,1,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       {{"2:999/1", ",1,Sys,Town,Op,-Unpublished-,300,IBN\n"}},
        3},
       {"an empty flag list flags nothing but counts every line",
        "2",
@@ -234,20 +218,30 @@ TEST(ScanLines, EntriesAndCounters) {
        ",2,Sys,Town,Op,-Unpublished-,300,INA\n",
        {},
        3},
+      {"flags of other first letters, and the first of several that matches",
+       "2",
+       {"cm", "ibn", "v34"},
+       "Host,999,Net\n"
+       ",1,Sys,Town,Op,-Unpublished-,300,V34,XA\n"
+       ",2,Sys,Town,Op,-Unpublished-,300,XA\n"
+       ",3,Sys,Town,Op,-Unpublished-,300,cM,IBN\n",
+       {{"2:999/1", ",1,Sys,Town,Op,-Unpublished-,300,V34,XA\n"},
+        {"2:999/3", ",3,Sys,Town,Op,-Unpublished-,300,cM,IBN\n"}},
+       4},
       {"a long line arrives in 254-character pieces, each a line of its own",
        "2",
        ibn_ina,
        "Host,999,Net\n" + line_of_254(",7,Long_System,", ",,") + "TAIL,IBN:long.example\n",
        // The second piece's first field is its node number, lowercased.
-       {"2:999/tail TAIL,IBN:long.example\n"},
+       {{"2:999/tail", "TAIL,IBN:long.example\n"}},
        3},
       {"a line of exactly 254 characters: its line feed comes as a line of its own",
        "2",
        ibn_ina,
        "Host,999,Net\n" + line_of_254(",7,Long_System,", ",IBN") + "\n" +
            ",8,Sys,Town,Op,-Unpublished-,300,IBN\n",
-       {"2:999/7 " + line_of_254(",7,Long_System,", ",IBN"),
-        "2:999/8 ,8,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       {{"2:999/7", line_of_254(",7,Long_System,", ",IBN")},
+        {"2:999/8", ",8,Sys,Town,Op,-Unpublished-,300,IBN\n"}},
        4},
       {"carriage returns are dropped, a closing 0x1A ends the file",
        "2",
@@ -255,7 +249,7 @@ TEST(ScanLines, EntriesAndCounters) {
        "Host,999,Net\r\n"
        ",1,Sys,Town,Op,-Unpublished-,300,IBN\r\n"
        "\x1A",
-       {"2:999/1 ,1,Sys,Town,Op,-Unpublished-,300,IBN\n"},
+       {{"2:999/1", ",1,Sys,Town,Op,-Unpublished-,300,IBN\n"}},
        2},
       {"nothing after a 0x1A at the start of a line is read",
        "2",
@@ -269,17 +263,15 @@ TEST(ScanLines, EntriesAndCounters) {
        ibn_ina,
        "Host,999,Net\n"
        ",1,Sys\x1A,IBN:h.example\n",
-       {"2:999/ibn:h.example ,IBN:h.example\n"},
+       {{"2:999/ibn:h.example", ",IBN:h.example\n"}},
        3},
   };
   for (const auto& c : cases) {
     const ScanOutcome outcome = scan_text(c.nodelist, c.default_zone, c.flags);
     EXPECT_TRUE(outcome.complete) << c.what;
     EXPECT_EQ(outcome.entries, c.entries) << c.what;
-    EXPECT_EQ(outcome.counters.total_entries, c.total) << c.what;
-    EXPECT_EQ(outcome.counters.flagged_entries, static_cast<int>(c.entries.size())) << c.what;
-    EXPECT_EQ(outcome.counters.node_lines, 0) << c.what;
-    EXPECT_EQ(outcome.counters.route_lines, 0) << c.what;
+    EXPECT_EQ(outcome.counts.total_entries, c.total) << c.what;
+    EXPECT_EQ(outcome.counts.flagged_entries, static_cast<int>(c.entries.size())) << c.what;
   }
 }
 
@@ -291,9 +283,10 @@ TEST(ScanLines, KeepsEveryFlaggedLineOfALargeNodelist) {
   }
   const ScanOutcome outcome = scan_text(nodelist, "", {"ibn"});
   ASSERT_EQ(outcome.entries.size(), static_cast<std::size_t>(nodes));
-  EXPECT_EQ(outcome.entries.back(), "2:999/12000 ,12000,Sys,Town,Op,-Unpublished-,300,IBN\n");
-  EXPECT_EQ(outcome.counters.flagged_entries, nodes);
-  EXPECT_EQ(outcome.counters.total_entries, nodes + 2);
+  EXPECT_EQ(outcome.entries.back(),
+            (KeptEntry{"2:999/12000", ",12000,Sys,Town,Op,-Unpublished-,300,IBN\n"}));
+  EXPECT_EQ(outcome.counts.flagged_entries, nodes);
+  EXPECT_EQ(outcome.counts.total_entries, nodes + 2);
 }
 
 TEST(ScanLines, ALongDefaultZoneIsKeptWhole) {
@@ -301,7 +294,24 @@ TEST(ScanLines, ALongDefaultZoneIsKeptWhole) {
   const ScanOutcome outcome =
       scan_text("Host,999,Net,Town,Op,-Unpublished-,300,IBN\n", zone, {"ibn"});
   ASSERT_EQ(outcome.entries.size(), 1u);
-  EXPECT_EQ(outcome.entries[0], zone + ":999/0 Host,999,Net,Town,Op,-Unpublished-,300,IBN\n");
+  EXPECT_EQ(outcome.entries[0],
+            (KeptEntry{zone + ":999/0", "Host,999,Net,Town,Op,-Unpublished-,300,IBN\n"}));
+}
+
+// The sink first learns the nodelist's size, once, before any entry.
+TEST(ScanLines, TheSinkLearnsTheSizeFirst) {
+  const std::string nodelist = "Host,999,Net\n,1,Sys,Town,Op,-Unpublished-,300,IBN\n";
+  TextReader reader = reader_over(nodelist);
+  ASSERT_NE(reader.file, nullptr);
+  std::vector<std::string> calls;
+  const EntrySink sink{
+      [&calls](std::size_t bytes) { calls.push_back("opened " + std::to_string(bytes)); },
+      [&calls](const FlaggedEntry& entry) { calls.push_back(std::string(entry.address)); }};
+  ScanCounts counts;
+  EXPECT_TRUE(scan_lines(reader, "2", {"ibn"}, sink, counts));
+  close_text_file(reader);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"opened " + std::to_string(nodelist.size()), "2:999/1"}));
 }
 
 // --- scan_nodelist: opening, reading and its messages -------------------
@@ -313,36 +323,34 @@ TEST(ScanNodelist, AnnouncesTheFileAndScansItUnderTheDefaultZone) {
              "Host,999,Net\r\n"
              ",123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,IBN:bbs.host.example\r\n"
              "\x1A");
-  Settings settings;
-  settings.default_zone = "2";
-  std::vector<FlaggedEntry> entries;
-  RunCounters counters;
+  EntryCollector collector;
+  ScanCounts counts;
   CaptureConsole capture;
-  EXPECT_EQ(scan_nodelist(path, settings, {"ibn"}, entries, counters, capture.console()),
+  EXPECT_EQ(scan_nodelist(path, "2", {"ibn"}, collector.sink(), counts, capture.console()),
             ScanResult::complete);
   EXPECT_EQ(capture.out, "Bearbeite " + path + "\n");
   EXPECT_EQ(capture.err, "");
-  EXPECT_EQ(entries,
-            (std::vector<FlaggedEntry>{"2:999/123 ,123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,"
-                                       "IBN:bbs.host.example\n"}));
-  EXPECT_EQ(counters.total_entries, 2);
-  EXPECT_EQ(counters.flagged_entries, 1);
+  EXPECT_EQ(collector.entries,
+            (Entries{{"2:999/123",
+                      ",123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,IBN:bbs.host.example\n"}}));
+  EXPECT_EQ(counts.total_entries, 2);
+  EXPECT_EQ(counts.flagged_entries, 1);
 }
 
 TEST(ScanNodelist, AFileThatCannotBeOpened) {
   TempDir temp;
   const std::string path = temp.file("net2.045");
   write_file(temp.file("nodelist.045"), ",1,Sys,Town,Op,-Unpublished-,300,IBN\n");
-  std::vector<FlaggedEntry> entries;
-  RunCounters counters;
+  EntryCollector collector;
+  ScanCounts counts;
   CaptureConsole capture;
-  EXPECT_EQ(scan_nodelist(path, Settings{}, {"ibn"}, entries, counters, capture.console()),
+  EXPECT_EQ(scan_nodelist(path, "", {"ibn"}, collector.sink(), counts, capture.console()),
             ScanResult::cannot_open);
   EXPECT_EQ(capture.out, "Bearbeite " + path + "\n");
   EXPECT_EQ(capture.err, "FEHLER: Fehler beim Oeffnen von " + path + "\n");
-  EXPECT_TRUE(entries.empty());
-  EXPECT_EQ(counters.total_entries, 0);
-  EXPECT_EQ(counters.flagged_entries, 0);
+  EXPECT_TRUE(collector.entries.empty());
+  EXPECT_EQ(counts.total_entries, 0);
+  EXPECT_EQ(counts.flagged_entries, 0);
 }
 
 #ifndef _WIN32
@@ -351,15 +359,15 @@ TEST(ScanNodelist, AReadErrorIsReported) {
   TempDir temp;
   const std::string path = temp.file("nodelist.045");
   std::filesystem::create_directory(path);
-  std::vector<FlaggedEntry> entries;
-  RunCounters counters;
+  EntryCollector collector;
+  ScanCounts counts;
   CaptureConsole capture;
-  EXPECT_EQ(scan_nodelist(path, Settings{}, {"ibn"}, entries, counters, capture.console()),
+  EXPECT_EQ(scan_nodelist(path, "", {"ibn"}, collector.sink(), counts, capture.console()),
             ScanResult::read_error);
   EXPECT_EQ(capture.out, "Bearbeite " + path + "\n");
   EXPECT_EQ(capture.err, "fehler beim Lesen\n");
-  EXPECT_TRUE(entries.empty());
-  EXPECT_EQ(counters.total_entries, 0);
+  EXPECT_TRUE(collector.entries.empty());
+  EXPECT_EQ(counts.total_entries, 0);
 }
 #endif
 

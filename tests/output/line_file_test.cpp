@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -21,6 +22,17 @@ namespace {
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
+
+using LineList = std::vector<std::string>;
+
+// The lines run together, as the program hands its text to write_text_file.
+bool write_line_file(const std::string& path, const LineList& lines, const Console& console) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+  }
+  return write_text_file(path, text, console, platform::real_file_system());
+}
 
 // The bytes a text file holds for `text`: each line feed becomes the
 // platform's line end.

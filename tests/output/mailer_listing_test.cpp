@@ -24,11 +24,11 @@ Settings listing_settings(const std::string& binkdconf) {
   return settings;
 }
 
-RunCounters scan_counters() {
-  RunCounters counters;
-  counters.total_entries = 1234;
-  counters.flagged_entries = 56;
-  return counters;
+ScanCounts scan_counts() {
+  ScanCounts counts;
+  counts.total_entries = 1234;
+  counts.flagged_entries = 56;
+  return counts;
 }
 
 std::string report(const std::string& path) {
@@ -57,7 +57,7 @@ TEST(MailerListing, ReportThenTheLinesThatAreNotHidden) {
              "\n"
              "sysop Jane Doe");
   CaptureConsole capture;
-  EXPECT_TRUE(list_mailer_config(listing_settings(path), scan_counters(), capture.console()));
+  EXPECT_TRUE(list_mailer_config(listing_settings(path), scan_counts(), capture.console()));
   EXPECT_EQ(capture.out, report(path) +
                              "# binkd configuration\n"
                              "domain fidonet /var/spool/ftn/outb 2\n"
@@ -78,7 +78,7 @@ TEST(MailerListing, NodescanTextAsGiven) {
   Settings settings = listing_settings(path);
   settings.nodescan = "";
   CaptureConsole capture;
-  EXPECT_TRUE(list_mailer_config(settings, scan_counters(), capture.console()));
+  EXPECT_TRUE(list_mailer_config(settings, scan_counts(), capture.console()));
   EXPECT_EQ(
       capture.out,
       "Nodes gesamt: 1234\nNodes mit Flag : 56\nwork_binkdconf: 1\npath binkdconf: " + path + "\n");
@@ -98,7 +98,7 @@ TEST(MailerListing, LongLineIsJudgedPieceByPiece) {
   const std::string path = dir.file("binkd.cfg");
   write_file(path, plain + "\n" + mark_in_second + "\n" + mark_in_first + "\n" + "end\n");
   CaptureConsole capture;
-  EXPECT_TRUE(list_mailer_config(listing_settings(path), scan_counters(), capture.console()));
+  EXPECT_TRUE(list_mailer_config(listing_settings(path), scan_counts(), capture.console()));
   EXPECT_EQ(capture.out, report(path) + plain + "\n" + std::string(254, 'x') +
                              std::string(46, 'q') + "\n" + "end\n");
 }
@@ -117,7 +117,7 @@ TEST(MailerListing, PasswordOfALongLineStaysHiddenInEveryPiece) {
   const std::string path = dir.file("binkd.cfg");
   write_file(path, beyond + across);
   CaptureConsole capture;
-  EXPECT_TRUE(list_mailer_config(listing_settings(path), scan_counters(), capture.console()));
+  EXPECT_TRUE(list_mailer_config(listing_settings(path), scan_counts(), capture.console()));
   const std::string masked_beyond = "node 2:5047/1 -pipe " + command + " host.example ********\n";
   const std::string masked_across =
       "node 2:5047/2 -pipe \"" + std::string(200, 'c') + "\" host.example ********\n";
@@ -128,7 +128,7 @@ TEST(MailerListing, FileThatCannotBeOpened) {
   TempDir dir;
   const std::string path = dir.file("missing") + "/binkd.cfg";
   CaptureConsole capture;
-  EXPECT_FALSE(list_mailer_config(listing_settings(path), scan_counters(), capture.console()));
+  EXPECT_FALSE(list_mailer_config(listing_settings(path), scan_counts(), capture.console()));
   EXPECT_EQ(capture.out, report(path) + "FEHLER: Fehler beim Oeffnen von " + path + "\n" + path +
                              " konnte nicht gefunden werden");
   EXPECT_EQ(capture.err, "");
@@ -136,7 +136,7 @@ TEST(MailerListing, FileThatCannotBeOpened) {
 
 TEST(MailerListing, EmptyPathCannotBeOpened) {
   CaptureConsole capture;
-  EXPECT_FALSE(list_mailer_config(listing_settings(""), scan_counters(), capture.console()));
+  EXPECT_FALSE(list_mailer_config(listing_settings(""), scan_counts(), capture.console()));
   EXPECT_EQ(capture.out,
             report("") + "FEHLER: Fehler beim Oeffnen von \n konnte nicht gefunden werden");
 }
@@ -148,7 +148,7 @@ TEST(MailerListing, ReadErrorIsReported) {
   const std::string path = dir.file("binkd.cfg");
   std::filesystem::create_directory(path);
   CaptureConsole capture;
-  EXPECT_FALSE(list_mailer_config(listing_settings(path), scan_counters(), capture.console()));
+  EXPECT_FALSE(list_mailer_config(listing_settings(path), scan_counts(), capture.console()));
   EXPECT_EQ(capture.out, report(path) + "Fehler beim Lesen\n");
   EXPECT_EQ(capture.err, "");
 }

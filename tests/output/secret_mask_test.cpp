@@ -98,20 +98,30 @@ const std::vector<MaskCase>& cases() {
        "address 2:5047/999@fidonet secret\n"},
       {"empty line", "\n", "\n"},
       {"nothing at all", "", ""},
+      // A double quote that is never closed must not carry the masked word
+      // past the end of the line: the listed line keeps its line feed, so
+      // the next listed line does not run on after it.
+      {"open quote in the password", "node 2:1/1 host \"pass word\n", "node 2:1/1 host ********\n"},
+      {"open quote in a -pipe command", "node 2:1/1 -pipe \"ssh host\n",
+       "node 2:1/1 -pipe \"ssh host\n"},
+      {"open quote in a defnode password", "defnode * \"secret\n", "defnode * ********\n"},
+      {"open quote in a proxy", "proxy \"p.example/user/secret\n",
+       "proxy \"p.example/user/********\n"},
   };
   return table;
+}
+
+// The whole line as the listing shows it.
+std::string masked(const std::string& line) {
+  return shown_part(line, 0, line.size(), secret_ranges(line));
 }
 
 TEST(SecretMask, Table) {
   for (const MaskCase& c : cases()) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(mask_secrets(c.line), c.expected);
+    EXPECT_EQ(masked(c.line), c.expected);
   }
 }
-
-}  // namespace
-
-namespace {
 
 TEST(SecretMask, PartsOfALineHideTheSecretWhereverTheyAreCut) {
   const std::string line = "node 2:5047/1 host.example secret\n";

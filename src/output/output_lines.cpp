@@ -1,0 +1,59 @@
+#include "output/output_lines.h"
+
+#include <algorithm>
+
+#include "text/primitives.h"
+
+namespace {
+
+// Whether binkd reads `host`, as the host word of a node line, as the host
+// it is. Each rule keeps out a word that binkd reads as something else:
+// - an empty host leaves the dash after it in the host's place;
+// - a blank or tab ends the host, and binkd takes the rest for the node's
+//   password;
+// - a word that begins with a dash is an option of the node keyword to
+//   binkd, and an unknown one makes it refuse its whole configuration;
+// - a double quote or a backslash starts quoting or an escape, which
+//   changes the host and swallows the rest of the line;
+// - digits only are a port without its host (IBN:24555); binkd takes the
+//   number for an IPv4 address (24555 for 0.0.95.235) and calls it.
+bool is_usable_host(std::string_view host) {
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  return !host.empty() && host.front() != '-' && std::none_of(host.begin(), host.end(), [](char c) {
+    return is_word_separator(c) || c == '"' || c == '\\';
+  }) && !std::all_of(host.begin(), host.end(), is_digit);
+}
+
+void add_line(LineTarget& target, std::initializer_list<std::string_view> pieces) {
+  append_pieces(target.text, pieces);
+  ++target.lines;
+}
+
+}  // namespace
+
+void reserve_output_texts(OutputLines& output, std::size_t nodelist_bytes) {
+  // Node lines take about a fifth of a nodelist, route lines about a tenth;
+  // more room is cheap, as untouched room costs no memory. A very large
+  // file gets no more than a bounded start, the texts grow from there.
+  constexpr std::size_t most = std::size_t{64} << 20;
+  if (output.nodes.wanted) {
+    output.nodes.text.reserve(output.nodes.text.size() + std::min(nodelist_bytes / 3, most));
+  }
+  if (output.routes.wanted) {
+    output.routes.text.reserve(output.routes.text.size() + std::min(nodelist_bytes / 6, most));
+  }
+}
+
+void add_finding(OutputLines& output, std::string_view address, std::string_view host,
+                 std::string_view comment) {
+  if (!is_usable_host(host)) {
+    return;
+  }
+  if (output.nodes.wanted) {
+    add_line(output.nodes,
+             {"node ", address, output.domainname, " ", host, " - # ", comment, "\n"});
+  }
+  if (output.routes.wanted) {
+    add_line(output.routes, {address, ".0 ", address, ".* \n"});
+  }
+}

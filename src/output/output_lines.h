@@ -1,0 +1,38 @@
+// The lines of the two output files, built finding by finding: binkd node
+// lines ("node ADDRESS+DOMAIN HOST - # COMMENT") and itrack route lines
+// ("ADDRESS.0 ADDRESS.* "), each complete with its line feed, run together
+// into the text of their file and counted. Whatever gives an address, a
+// host text and a comment per node can feed it; host extraction does.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The lines of one output file. A file that is not wanted gets none, and
+// none are counted for it.
+struct LineTarget {
+  bool wanted = false;
+  std::string text;  // the lines, one after another
+  int lines = 0;
+};
+
+struct OutputLines {
+  std::string_view domainname;  // appended directly to the address in node lines
+  LineTarget nodes;
+  LineTarget routes;
+};
+
+// Makes room in the wanted texts for the lines of a nodelist of
+// `nodelist_bytes` bytes, as much as such a nodelist usually gives, so that
+// the texts need not be copied as they grow. Room that is not used is never
+// touched.
+void reserve_output_texts(OutputLines& output, std::size_t nodelist_bytes);
+
+// Adds the node line and the route line of one finding, each to its file
+// when that is wanted. A host that binkd would misread gives no line at
+// all: an empty host, one that holds white space, a double quote or a
+// backslash, one that begins with a dash, and one made of digits only (a
+// port without its host). `host` may be several hosts joined by ';'.
+void add_finding(OutputLines& output, std::string_view address, std::string_view host,
+                 std::string_view comment);
