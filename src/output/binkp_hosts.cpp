@@ -215,25 +215,12 @@ bool holds_host(std::string_view joined, std::string_view host) {
   }
 }
 
-// "zone:net/node", each a run of digits. binkd refuses its whole
-// configuration over one node line whose address it cannot read, which
-// an odd nodelist line (an unknown keyword, a long line's later piece)
-// would otherwise give.
-bool is_node_address(std::string_view address) {
-  const std::size_t colon = address.find(':');
-  const std::size_t slash = address.find('/');
-  return colon != std::string_view::npos && slash != std::string_view::npos && colon < slash &&
-         is_digits(address.substr(0, colon)) &&
-         is_digits(address.substr(colon + 1, slash - colon - 1)) &&
-         is_digits(address.substr(slash + 1));
-}
-
 }  // namespace
 
 void collect_binkp_hosts(std::string_view address, std::string_view line,
                          BinkpHostCollection& collection) {
   BinkpHosts& found = collection.scratch;
-  if (!is_node_address(address) || !resolve_binkp_hosts(line, found)) {
+  if (!resolve_binkp_hosts(line, found)) {
     return;
   }
   // The first entry that gives an address a host places its line and

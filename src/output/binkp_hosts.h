@@ -42,8 +42,7 @@ struct BinkpHostCollection {
 };
 
 // Adds the hosts of one flagged entry, its address (the scanner's
-// "zone:net/node") and its nodelist line, to the collection. An address
-// that is not three numbers gets no line: binkd could not read it.
+// "zone:net/node") and its nodelist line, to the collection.
 void collect_binkp_hosts(std::string_view address, std::string_view line,
                          BinkpHostCollection& collection);
 

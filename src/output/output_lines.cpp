@@ -24,6 +24,24 @@ bool is_usable_host(std::string_view host) {
   }) && !std::all_of(host.begin(), host.end(), is_digit);
 }
 
+bool is_digits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "zone:net/node", each a run of digits. binkd refuses its whole
+// configuration over one node line whose address it cannot read, which an
+// odd nodelist line gives: an unknown keyword, a blank in a number field,
+// a long line's later piece.
+bool is_node_address(std::string_view address) {
+  const std::size_t colon = address.find(':');
+  const std::size_t slash = address.find('/');
+  return colon != std::string_view::npos && slash != std::string_view::npos && colon < slash &&
+         is_digits(address.substr(0, colon)) &&
+         is_digits(address.substr(colon + 1, slash - colon - 1)) &&
+         is_digits(address.substr(slash + 1));
+}
+
 void add_line(LineTarget& target, std::initializer_list<std::string_view> pieces) {
   append_pieces(target.text, pieces);
   ++target.lines;
@@ -46,7 +64,7 @@ void reserve_output_texts(OutputLines& output, std::size_t nodelist_bytes) {
 
 void add_finding(OutputLines& output, std::string_view address, std::string_view host,
                  std::string_view comment) {
-  if (!is_usable_host(host)) {
+  if (!is_node_address(address) || !is_usable_host(host)) {
     return;
   }
   if (output.nodes.wanted) {

@@ -30,9 +30,11 @@ struct OutputLines {
 void reserve_output_texts(OutputLines& output, std::size_t nodelist_bytes);
 
 // Adds the node line and the route line of one finding, each to its file
-// when that is wanted. A host that binkd would misread gives no line at
-// all: an empty host, one that holds white space, a double quote or a
-// backslash, one that begins with a dash, and one made of digits only (a
-// port without its host). `host` may be several hosts joined by ';'.
+// when that is wanted. An address that is not "zone:net/node" in digits
+// gives no line at all, as binkd cannot read it, and neither does a host
+// that binkd would misread: an empty host, one that holds white space, a
+// double quote or a backslash, one that begins with a dash, and one made
+// of digits only (a port without its host). `host` may be several hosts
+// joined by ';'.
 void add_finding(OutputLines& output, std::string_view address, std::string_view host,
                  std::string_view comment);

@@ -231,24 +231,6 @@ TEST(BinkpHosts, HostIsAddedUnlessTheLineHoldsItWhole) {
   EXPECT_EQ(lines, expected);
 }
 
-TEST(BinkpHosts, AddressThatIsNotThreeNumbersGetsNoLine) {
-  // binkd refuses its whole configuration over such a line.
-  const std::string line = ",1,S,T,Sy,-,300,IBN:h.example";
-  const std::vector<NodeLine> lines = collected({
-      {"2:999/foo", line},
-      {"2:999/", line},
-      {"2:999/ibn:x.example", line},
-      {"", line},
-      {"2:999", line},
-      {"2/999:1", line},
-      {"2:999/1/2", line},
-      {"2:999/-1", line},
-      {"2:999/1", line},
-  });
-  const std::vector<NodeLine> expected = {{"2:999/1", "h.example", "Sy"}};
-  EXPECT_EQ(lines, expected);
-}
-
 TEST(BinkpHosts, NothingCollectedHandsOverNothing) {
   EXPECT_TRUE(collected({}).empty());
   EXPECT_TRUE(collected({{"2:999/1", ",1,S,T,Sy,-,300,INA:h.example"}}).empty());

@@ -173,14 +173,20 @@ const std::vector<ExtractionCase>& cases() {
        ",128,bbs.example\r,Town,Jo,-,300,IBN\n",
        {}},
       {"a blank in the node number: the address is its part before the blank, and every "
-       "field moves up by one, so the comment is the location",
+       "field moves up by one, so the system name is the node number's first part",
+       "2:999/12 3",
+       ",12 3,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,IBN:bbs.host.example\n",
+       {"node 2:999/12@fidonet bbs.host.example - # some_bbs\n"}},
+      // binkd cannot read an address cut short, and refuses its whole
+      // configuration over it.
+      {"a blank before the node number leaves the address without its node: no line",
        "2:999/ 123",
        ", 123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,IBN:bbs.host.example\n",
-       {"node 2:999/@fidonet bbs.host.example - # town\n"}},
-      {"a blank in the net: its second part is field 1 and is tested for the keywords",
+       {}},
+      {"a blank in the net leaves the address without its slash: no line",
        "2:9 Hub/5",
        ",5,Sys,Town,Op_Name,-Unpublished-,300,INA:h.example\n",
-       {"node 2:9@fidonet h.example - # op_name\n"}},
+       {}},
       {"blank inside the location: fields move up, 'York' is field 4 and the sysop field 5",
        "2:998/135",
        ",135,Big_BBS,New York,Nina_York,-Unpublished-,300,CM,"

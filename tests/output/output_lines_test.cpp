@@ -53,6 +53,18 @@ TEST(OutputLines, OneNodeLineAndOneRouteLinePerFinding) {
        "node 2:1/15@fidonet 10.0.0.1 - # op\n"},
       {"a dash inside a host", "2:1/16", "in-dash.example", "op",
        "node 2:1/16@fidonet in-dash.example - # op\n"},
+      // An address binkd cannot read makes it refuse its whole
+      // configuration; odd nodelist lines give such addresses.
+      {"an address with a word for its node", "2:999/foo", "h.example", "op", nullptr},
+      {"an address without its node", "2:999/", "h.example", "op", nullptr},
+      {"an address whose node is a flag", "2:999/ibn:x.example", "h.example", "op", nullptr},
+      {"no address", "", "h.example", "op", nullptr},
+      {"an address without a slash", "2:999", "h.example", "op", nullptr},
+      {"slash and colon swapped", "2/999:1", "h.example", "op", nullptr},
+      {"an address with two slashes", "2:999/1/2", "h.example", "op", nullptr},
+      {"a signed node number", "2:999/-1", "h.example", "op", nullptr},
+      {"a zone and net of zeros are numbers", "0:0/1", "h.example", "op",
+       "node 0:0/1@fidonet h.example - # op\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
