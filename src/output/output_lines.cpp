@@ -1,6 +1,7 @@
 #include "output/output_lines.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "text/primitives.h"
 
@@ -42,25 +43,14 @@ bool is_node_address(std::string_view address) {
          is_digits(address.substr(slash + 1));
 }
 
+// A line that cannot be written still counts; the file's failure is
+// reported at its commit, in the file's turn.
 void add_line(LineTarget& target, std::initializer_list<std::string_view> pieces) {
-  append_pieces(target.text, pieces);
+  append_joined_to_output_file(target.file, pieces);
   ++target.lines;
 }
 
 }  // namespace
-
-void reserve_output_texts(OutputLines& output, std::size_t nodelist_bytes) {
-  // Node lines take about a fifth of a nodelist, route lines about a tenth;
-  // more room is cheap, as untouched room costs no memory. A very large
-  // file gets no more than a bounded start, the texts grow from there.
-  constexpr std::size_t most = std::size_t{64} << 20;
-  if (output.nodes.wanted) {
-    output.nodes.text.reserve(output.nodes.text.size() + std::min(nodelist_bytes / 3, most));
-  }
-  if (output.routes.wanted) {
-    output.routes.text.reserve(output.routes.text.size() + std::min(nodelist_bytes / 6, most));
-  }
-}
 
 void add_finding(OutputLines& output, std::string_view address, std::string_view host,
                  std::string_view comment) {
