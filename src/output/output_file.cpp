@@ -72,30 +72,16 @@ bool append_to_output_file(OutputFile& file, std::string_view bytes) {
   return true;
 }
 
-bool append_joined_to_output_file(OutputFile& file, std::initializer_list<std::string_view> texts) {
-  std::size_t size = 0;
-  for (const std::string_view text : texts) {
-    size += text.size();
-  }
+bool append_each_to_output_file(OutputFile& file, std::initializer_list<std::string_view> texts) {
   if (!file.open) {
     return false;
   }
-  // A line that does not fit the piece's room goes on text by text, across
-  // the end of the piece; the bytes in the file are the same.
-  if (size > room_left(file)) {
-    for (const std::string_view text : texts) {
-      if (!append_to_output_file(file, text)) {
-        return false;
-      }
-    }
-    return true;
-  }
-  char* out = file.piece.data() + file.used;
   for (const std::string_view text : texts) {
-    out = std::copy(text.begin(), text.end(), out);
+    if (!append_to_output_file(file, text)) {
+      return false;
+    }
   }
-  file.used += size;
-  return file.used < output_piece_size || hand_on_piece(file);
+  return true;
 }
 
 bool commit_output_file(OutputFile& file) {

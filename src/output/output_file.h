@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -48,9 +49,35 @@ bool begin_output_file(OutputFile& file, const platform::FileSystem& files,
 // is not open.
 bool append_to_output_file(OutputFile& file, std::string_view bytes);
 
-// Adds the texts one after another, as one append of all of them would:
-// a line made of its parts, copied straight into the piece being gathered.
-bool append_joined_to_output_file(OutputFile& file, std::initializer_list<std::string_view> texts);
+// Adds the texts one after another, each as append_to_output_file adds it.
+bool append_each_to_output_file(OutputFile& file, std::initializer_list<std::string_view> texts);
+
+// Copies `text` to `out`; returns where the copy ends.
+inline char* copy_text(char* out, std::string_view text) {
+  if (!text.empty()) {
+    std::memcpy(out, text.data(), text.size());
+  }
+  return out + text.size();
+}
+
+// Adds the texts one after another, as append_each_to_output_file does: a
+// line made of its parts, copied straight into the piece being gathered
+// where it fits, as it mostly does. A template over the parts, so that
+// each part is copied on its own line of code and a fixed part, such as
+// "node ", as the constant it is, without a call.
+template <typename... Texts>
+bool append_joined_to_output_file(OutputFile& file, const Texts&... texts) {
+  const std::size_t size = (std::string_view(texts).size() + ...);
+  // A line that fills the piece, or goes beyond its end, goes text by text,
+  // and the piece is handed on once full.
+  if (!file.open || size >= output_piece_size - file.used) {
+    return append_each_to_output_file(file, {std::string_view(texts)...});
+  }
+  char* out = file.piece.data() + file.used;
+  ((out = copy_text(out, std::string_view(texts))), ...);
+  file.used += size;
+  return true;
+}
 
 // Writes what is left, brings it to the disk, closes the temporary file and
 // puts it in the place of the earlier one. False, with the earlier file

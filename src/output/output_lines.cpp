@@ -1,7 +1,6 @@
 #include "output/output_lines.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "text/primitives.h"
 
@@ -45,8 +44,9 @@ bool is_node_address(std::string_view address) {
 
 // A line that cannot be written still counts; the file's failure is
 // reported at its commit, in the file's turn.
-void add_line(LineTarget& target, std::initializer_list<std::string_view> pieces) {
-  append_joined_to_output_file(target.file, pieces);
+template <typename... Texts>
+void add_line(LineTarget& target, const Texts&... pieces) {
+  append_joined_to_output_file(target.file, pieces...);
   ++target.lines;
 }
 
@@ -58,10 +58,9 @@ void add_finding(OutputLines& output, std::string_view address, std::string_view
     return;
   }
   if (output.nodes.wanted) {
-    add_line(output.nodes,
-             {"node ", address, output.domainname, " ", host, " - # ", comment, "\n"});
+    add_line(output.nodes, "node ", address, output.domainname, " ", host, " - # ", comment, "\n");
   }
   if (output.routes.wanted) {
-    add_line(output.routes, {address, ".0 ", address, ".* \n"});
+    add_line(output.routes, address, ".0 ", address, ".* \n");
   }
 }

@@ -156,7 +156,7 @@ TEST(OutputFile, AFailedStepAbandonsTheFile) {
     EXPECT_EQ(names_in(dir.path), Names{"nodes.inc"}) << label;
     // Nothing more happens to an abandoned file.
     EXPECT_FALSE(append_to_output_file(file, "more\n")) << label;
-    EXPECT_FALSE(append_joined_to_output_file(file, {"more", "\n"})) << label;
+    EXPECT_FALSE(append_joined_to_output_file(file, "more", "\n")) << label;
     EXPECT_FALSE(commit_output_file(file)) << label;
     abandon_output_file(file);
     EXPECT_EQ(faulty.calls, c.calls) << label;
@@ -218,7 +218,7 @@ TEST(OutputFile, AJoinedAppendWritesWhatTheTextsOneByOneWrite) {
         t.assign(size, static_cast<char>('a' + next(26)));
       }
       ASSERT_TRUE(
-          append_joined_to_output_file(joined_file, {texts[0], texts[1], texts[2], texts[3]}));
+          append_joined_to_output_file(joined_file, texts[0], texts[1], texts[2], texts[3]));
       for (const std::string& t : texts) {
         ASSERT_TRUE(append_to_output_file(plain_file, t));
         text += t;
