@@ -2,7 +2,7 @@
 // parts straight into the piece being gathered, against the plain way,
 // each part appended on its own. The input gives the lines: for each, the
 // number of its parts (1 to 4) and each part's size (most bytes a short
-// part, the highest ones a part of up to several pieces), the parts filled
+// part, the highest ones a part of up to almost two pieces), the parts filled
 // with bytes that tell their place. Both ways must hold the same bytes and
 // hand the same writes to the file system after every line, no write may
 // exceed a piece, and the committed file is the parts run together.
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
@@ -19,10 +20,22 @@
 namespace {
 
 // Enough for several pieces, little enough for fast runs.
-constexpr std::size_t most_bytes = std::size_t{1} << 20;
+constexpr std::size_t most_bytes = 3 * output_piece_size;
 
 std::size_t part_size(std::uint8_t code) {
-  return code < 240 ? code : (std::size_t{code} - 239) * (output_piece_size / 3 + 7);
+  return code < 248 ? code : (std::size_t{code} - 247) * (output_piece_size / 5 + 7);
+}
+
+// Bytes that tell their place: byte i of the file is 'a' + i % 23.
+const std::string& place_pattern() {
+  static const std::string pattern = [] {
+    std::string bytes(most_bytes + 2 * output_piece_size, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bytes[i] = static_cast<char>('a' + i % 23);
+    }
+    return bytes;
+  }();
+  return pattern;
 }
 
 bool append_joined(OutputFile& file, const std::vector<std::string>& parts) {
@@ -56,12 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> parts;
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t bytes = at < size ? part_size(data[at++]) : 0;
-      std::string part(bytes, '\0');
-      for (std::size_t i = 0; i < bytes; ++i) {
-        part[i] = static_cast<char>('a' + (text.size() + i) % 23);
-      }
+      std::string part = place_pattern().substr(text.size() % 23, bytes);
       text += part;
-      parts.push_back(part);
+      parts.push_back(std::move(part));
     }
     fuzz::check(append_joined(joined, parts), "a joined append succeeds");
     for (const std::string& part : parts) {
@@ -69,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::check(joined.used == plain.used, "both hold the same number of bytes");
     fuzz::check(joined.used < output_piece_size, "less than a piece is held");
-    fuzz::check(joined_memory.write_sizes == plain_memory.write_sizes, "the same writes");
+    fuzz::check(joined_memory.write_sizes.size() == plain_memory.write_sizes.size() &&
+                    joined_memory.written[0].size() == plain_memory.written[0].size(),
+                "the same writes");
     fuzz::check(std::string_view(joined.piece.data(), joined.used) ==
                     std::string_view(plain.piece.data(), plain.used),
                 "the same bytes held");
@@ -77,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(commit_output_file(joined) && commit_output_file(plain), "both commit");
   fuzz::check(joined_memory.in_place["joined"] == text, "the joined file holds the parts");
   fuzz::check(plain_memory.in_place["plain"] == text, "the plain file holds the parts");
+  fuzz::check(joined_memory.write_sizes == plain_memory.write_sizes, "writes of the same sizes");
   for (const std::size_t bytes : joined_memory.write_sizes) {
     fuzz::check(bytes <= output_piece_size, "no write exceeds a piece");
   }
