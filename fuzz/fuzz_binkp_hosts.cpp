@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_input.h"
 #include "output/binkp_hosts.h"
 #include "output/output_lines.h"
+#include "tests/support/captured_lines.h"
 #include "text/primitives.h"
 
 namespace {
@@ -89,13 +90,11 @@ void check_node_line(std::string_view address, std::string_view hosts, std::stri
     start = end + 1;
   }
 
-  OutputLines output;
-  output.domainname = "@fidonet";
-  output.nodes.wanted = true;
-  output.routes.wanted = true;
-  add_finding(output, address, hosts, comment);
-  const std::string& node_text = output.nodes.text;
-  const std::string& route_text = output.routes.text;
+  test_support::CapturedLines written("@fidonet");
+  add_finding(written.output, address, hosts, comment);
+  written.finish();
+  const std::string& node_text = written.nodes;
+  const std::string& route_text = written.routes;
   const std::string a(address);
   if (a == "2:999/x") {
     fuzz::check(node_text.empty() && route_text.empty(),

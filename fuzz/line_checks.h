@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_input.h"
 #include "output/host_extraction.h"
 #include "output/output_lines.h"
+#include "tests/support/captured_lines.h"
 #include "tests/support/collecting_sink.h"
 #include "text/primitives.h"
 
@@ -35,12 +36,17 @@ inline std::vector<std::string> leading_words(const std::string& line, std::size
 
 // The lines of the entries, as the program writes them: host extraction
 // into the writer, with the files wanted as given.
-inline OutputLines write_entries(const std::vector<test_support::KeptEntry>& entries,
-                                 bool nodes_wanted, bool routes_wanted) {
-  OutputLines output;
-  output.domainname = fuzz_domain;
-  output.nodes.wanted = nodes_wanted;
-  output.routes.wanted = routes_wanted;
+struct WrittenLines {
+  std::string nodes;
+  std::string routes;
+  int node_lines = 0;
+  int route_lines = 0;
+};
+
+inline WrittenLines write_entries(const std::vector<test_support::KeptEntry>& entries,
+                                  bool nodes_wanted, bool routes_wanted) {
+  test_support::CapturedLines written(fuzz_domain, nodes_wanted, routes_wanted);
+  OutputLines& output = written.output;
   EntryFields fields;
   const FindingSink write = [&output](std::string_view address, std::string_view host,
                                       std::string_view comment) {
@@ -49,7 +55,8 @@ inline OutputLines write_entries(const std::vector<test_support::KeptEntry>& ent
   for (const test_support::KeptEntry& entry : entries) {
     extract_hosts(FlaggedEntry{entry.address, entry.line}, fields, write);
   }
-  return output;
+  written.finish();
+  return {written.nodes, written.routes, output.nodes.lines, output.routes.lines};
 }
 
 inline std::vector<std::string> lines_of(const std::string& text) {
@@ -72,15 +79,15 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 // pair up with the node lines one by one, address for address, and each
 // file alone gets the same lines as both together.
 inline void build_and_check_lines(const std::vector<test_support::KeptEntry>& entries) {
-  const OutputLines both = write_entries(entries, true, true);
-  const std::vector<std::string> node_lines = lines_of(both.nodes.text);
-  const std::vector<std::string> route_lines = lines_of(both.routes.text);
-  check(both.nodes.lines == static_cast<int>(node_lines.size()), "node lines are counted");
-  check(both.routes.lines == static_cast<int>(route_lines.size()), "route lines are counted");
+  const WrittenLines both = write_entries(entries, true, true);
+  const std::vector<std::string> node_lines = lines_of(both.nodes);
+  const std::vector<std::string> route_lines = lines_of(both.routes);
+  check(both.node_lines == static_cast<int>(node_lines.size()), "node lines are counted");
+  check(both.route_lines == static_cast<int>(route_lines.size()), "route lines are counted");
   check(node_lines.size() == route_lines.size(), "one route line per node line");
-  check(write_entries(entries, true, false).nodes.text == both.nodes.text,
+  check(write_entries(entries, true, false).nodes == both.nodes,
         "the node lines alone are the same lines");
-  check(write_entries(entries, false, true).routes.text == both.routes.text,
+  check(write_entries(entries, false, true).routes == both.routes,
         "the route lines alone are the same lines");
   const std::string domain = fuzz_domain;
   for (std::size_t i = 0; i < node_lines.size(); ++i) {

@@ -38,28 +38,38 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   }
 
   // Each flagged entry goes into the lines of the output files as soon as
-  // it is read, so the entries of a large nodelist are never all held: the
-  // node lines unless the binkd configuration is listed instead, the route
-  // lines when the routing file is written. The listing reports only the
-  // entry counts, which are complete when it runs.
+  // it is read, and each line into its file, so neither the entries nor
+  // the lines of a large nodelist are ever all held: the node lines unless
+  // the binkd configuration is listed instead, the route lines when the
+  // routing file is written. The listing reports only the entry counts,
+  // which are complete when it runs.
   OutputLines output;
   output.domainname = settings.domainname;
   output.nodes.wanted = settings.work_binkdconf != 1;
   output.routes.wanted = settings.work_itrack == 1;
+  // The temporary files are made once the nodelist is open. One that
+  // cannot be made, like a write that fails later, is reported only in
+  // its file's turn after the scan.
+  const auto begin_files = [&output, &settings, &env](std::size_t) {
+    if (output.nodes.wanted) {
+      begin_output_file(output.nodes.file, env.files, settings.binkdout);
+    }
+    if (output.routes.wanted) {
+      begin_output_file(output.routes.file, env.files, settings.itrackroutingfile);
+    }
+  };
   const FindingSink write_lines = [&output](std::string_view address, std::string_view host,
                                             std::string_view comment) {
     add_finding(output, address, host, comment);
   };
   EntryFields fields;
-  const EntrySink sink{
-      [&output](std::size_t nodelist_bytes) { reserve_output_texts(output, nodelist_bytes); },
-      [&fields, &write_lines](const FlaggedEntry& entry) {
-        extract_hosts(entry, fields, write_lines);
-      }};
+  const EntrySink sink{begin_files, [&fields, &write_lines](const FlaggedEntry& entry) {
+                         extract_hosts(entry, fields, write_lines);
+                       }};
   // The binkp host mode collects the entries per address instead and makes
   // the lines once all are in.
   BinkpHostCollection binkp_hosts;
-  const EntrySink binkp_sink{sink.opened, [&binkp_hosts](const FlaggedEntry& entry) {
+  const EntrySink binkp_sink{begin_files, [&binkp_hosts](const FlaggedEntry& entry) {
                                collect_binkp_hosts(entry.address, entry.line, binkp_hosts);
                              }};
   ScanCounts counts;
@@ -69,22 +79,25 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   if (scan == ScanResult::cannot_open) {
     return exit_no_nodelist;
   }
-  hand_over_node_lines(binkp_hosts, write_lines);
   // After a read error the entries are incomplete: no output file is
-  // replaced by them, so the files of the last complete run stay.
+  // replaced by them, so the files of the last complete run stay. Their
+  // lines are still counted for the statistic.
   const bool write_files = scan == ScanResult::complete;
+  if (!write_files) {
+    abandon_output_file(output.nodes.file);
+    abandon_output_file(output.routes.file);
+  }
+  hand_over_node_lines(binkp_hosts, write_lines);
   bool all_done = write_files;
 
   if (settings.work_binkdconf == 1) {
     all_done = list_mailer_config(settings, counts, console) && all_done;
   } else if (write_files) {
-    all_done =
-        write_text_file(settings.binkdout, output.nodes.text, console, env.files) && all_done;
+    all_done = finish_line_file(settings.binkdout, output.nodes.file, console) && all_done;
   }
   if (settings.work_itrack == 1 && write_files) {
     all_done =
-        write_text_file(settings.itrackroutingfile, output.routes.text, console, env.files) &&
-        all_done;
+        finish_line_file(settings.itrackroutingfile, output.routes.file, console) && all_done;
   }
 
   const RunCounters counters{counts.total_entries, counts.flagged_entries, output.nodes.lines,

@@ -15,6 +15,17 @@ bool hand_on(OutputFile& file, std::string_view bytes) {
   return file.files->write(file.temporary, bytes) || fail_open_file(file);
 }
 
+// Hands the gathered bytes to the file system and starts a new piece.
+bool hand_on_piece(OutputFile& file) {
+  const std::size_t used = file.used;
+  file.used = 0;
+  return used == 0 || hand_on(file, std::string_view(file.piece.data(), used));
+}
+
+std::size_t room_left(const OutputFile& file) {
+  return output_piece_size - file.used;
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() {
@@ -26,10 +37,12 @@ bool begin_output_file(OutputFile& file, const platform::FileSystem& files,
   abandon_output_file(file);
   file.files = &files;
   file.temporary = platform::TemporaryFile{};
-  file.pending.clear();
-  if (!files.create_beside(path, file.temporary)) {
+  file.used = 0;
+  if (path.empty() || !files.create_beside(path, file.temporary)) {
     return false;
   }
+  // The room is made once per file; a piece is filled by copying into it.
+  file.piece.resize(output_piece_size);
   file.open = true;
   return true;
 }
@@ -40,38 +53,40 @@ bool append_to_output_file(OutputFile& file, std::string_view bytes) {
   }
   while (!bytes.empty()) {
     // Whole pieces of a large text go on from where they are.
-    if (file.pending.empty() && bytes.size() >= output_piece_size) {
+    if (file.used == 0 && bytes.size() >= output_piece_size) {
       if (!hand_on(file, bytes.substr(0, output_piece_size))) {
         return false;
       }
       bytes.remove_prefix(output_piece_size);
       continue;
     }
-    if (file.pending.capacity() < output_piece_size) {
-      file.pending.reserve(output_piece_size);
-    }
-    const std::size_t taken = std::min(output_piece_size - file.pending.size(), bytes.size());
-    file.pending.append(bytes.data(), taken);
+    const std::size_t taken = std::min(room_left(file), bytes.size());
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken),
+              file.piece.begin() + static_cast<std::ptrdiff_t>(file.used));
+    file.used += taken;
     bytes.remove_prefix(taken);
-    if (file.pending.size() == output_piece_size) {
-      if (!hand_on(file, file.pending)) {
-        return false;
-      }
-      file.pending.clear();
+    if (file.used == output_piece_size && !hand_on_piece(file)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool append_each_to_output_file(OutputFile& file, std::initializer_list<std::string_view> texts) {
+  if (!file.open) {
+    return false;
+  }
+  for (const std::string_view text : texts) {
+    if (!append_to_output_file(file, text)) {
+      return false;
     }
   }
   return true;
 }
 
 bool commit_output_file(OutputFile& file) {
-  if (!file.open) {
+  if (!file.open || !hand_on_piece(file)) {
     return false;
-  }
-  if (!file.pending.empty()) {
-    if (!hand_on(file, file.pending)) {
-      return false;
-    }
-    file.pending.clear();
   }
   if (!file.files->flush_to_disk(file.temporary)) {
     return fail_open_file(file);
@@ -86,6 +101,7 @@ bool commit_output_file(OutputFile& file) {
 }
 
 void abandon_output_file(OutputFile& file) {
+  file.used = 0;
   if (!file.open) {
     return;
   }

@@ -4,26 +4,31 @@
 // binkd never sees a half-written file. On any failure the temporary file
 // is removed and the earlier file stays as it was.
 //
-// The file can be written in pieces as they are made: begin, append as
+// The file is written in pieces as its lines are made: begin, append as
 // often as needed, then commit; or abandon, which keeps the earlier file.
+// Only one piece is held at a time, however large the file grows.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
-// Appended bytes are handed to the file system in pieces of this size, so
-// that many small appends cost few writes and a large one needs no copy of
-// its whole size for the platform's line ends.
+// Appended bytes are gathered into pieces of this size before they are
+// handed to the file system, so that many small appends cost few writes
+// and the memory held stays the same for a file of any size.
 constexpr std::size_t output_piece_size = 64 * 1024;
 
 struct OutputFile {
   const platform::FileSystem* files = nullptr;
   platform::TemporaryFile temporary;
-  std::string pending;  // appended bytes not yet handed to the file system
-  bool open = false;    // the temporary file exists and is open
+  std::vector<char> piece;  // the piece being gathered, output_piece_size bytes of room
+  std::size_t used = 0;     // bytes of `piece` gathered and not yet handed on
+  bool open = false;        // the temporary file exists and is open
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -34,17 +39,50 @@ struct OutputFile {
 };
 
 // Creates the temporary file for replacing `path`. False when it cannot be
-// created; nothing is left behind then.
+// created (an empty path names no file); nothing is left behind then, and
+// every later call fails.
 bool begin_output_file(OutputFile& file, const platform::FileSystem& files,
                        const std::string& path);
 
 // Adds bytes to the file. False when they cannot be written; the file is
-// abandoned then, and every later call fails.
+// abandoned then, and every later call fails, as it does for a file that
+// is not open.
 bool append_to_output_file(OutputFile& file, std::string_view bytes);
+
+// Adds the texts one after another, each as append_to_output_file adds it.
+bool append_each_to_output_file(OutputFile& file, std::initializer_list<std::string_view> texts);
+
+// Copies `text` to `out`; returns where the copy ends.
+inline char* copy_text(char* out, std::string_view text) {
+  if (!text.empty()) {
+    std::memcpy(out, text.data(), text.size());
+  }
+  return out + text.size();
+}
+
+// Adds the texts one after another, as append_each_to_output_file does: a
+// line made of its parts, copied straight into the piece being gathered
+// where it fits, as it mostly does. A template over the parts, so that
+// each part is copied on its own line of code and a fixed part, such as
+// "node ", as the constant it is, without a call.
+template <typename... Texts>
+bool append_joined_to_output_file(OutputFile& file, const Texts&... texts) {
+  const std::size_t size = (std::string_view(texts).size() + ...);
+  // A line that fills the piece, or goes beyond its end, goes text by text,
+  // and the piece is handed on once full.
+  if (!file.open || size >= output_piece_size - file.used) {
+    return append_each_to_output_file(file, {std::string_view(texts)...});
+  }
+  char* out = file.piece.data() + file.used;
+  ((out = copy_text(out, std::string_view(texts))), ...);
+  file.used += size;
+  return true;
+}
 
 // Writes what is left, brings it to the disk, closes the temporary file and
 // puts it in the place of the earlier one. False, with the earlier file
-// kept and the temporary removed, when any of these fails.
+// kept and the temporary removed, when any of these fails, and for a file
+// that is not open: one that could not be begun, or whose append failed.
 bool commit_output_file(OutputFile& file);
 
 // Closes and removes the temporary file; the earlier file stays as it was.

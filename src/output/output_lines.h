@@ -1,19 +1,21 @@
 // The lines of the two output files, built finding by finding: binkd node
 // lines ("node ADDRESS+DOMAIN HOST - # COMMENT") and itrack route lines
-// ("ADDRESS.0 ADDRESS.* "), each complete with its line feed, run together
-// into the text of their file and counted. Whatever gives an address, a
+// ("ADDRESS.0 ADDRESS.* "), each complete with its line feed, written into
+// their file as they are made and counted. Whatever gives an address, a
 // host text and a comment per node can feed it; host extraction does.
 #pragma once
 
-#include <cstddef>
-#include <string>
 #include <string_view>
 
+#include "output/output_file.h"
+
 // The lines of one output file. A file that is not wanted gets none, and
-// none are counted for it.
+// none are counted for it. A wanted file's lines are counted even when
+// they cannot be written (the file was not begun, or a write failed): the
+// failure shows when the file is committed.
 struct LineTarget {
   bool wanted = false;
-  std::string text;  // the lines, one after another
+  OutputFile file;  // begun by the caller before the first finding
   int lines = 0;
 };
 
@@ -22,12 +24,6 @@ struct OutputLines {
   LineTarget nodes;
   LineTarget routes;
 };
-
-// Makes room in the wanted texts for the lines of a nodelist of
-// `nodelist_bytes` bytes, as much as such a nodelist usually gives, so that
-// the texts need not be copied as they grow. Room that is not used is never
-// touched.
-void reserve_output_texts(OutputLines& output, std::size_t nodelist_bytes);
 
 // Adds the node line and the route line of one finding, each to its file
 // when that is wanted. An address that is not "zone:net/node" in digits

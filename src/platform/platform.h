@@ -45,6 +45,10 @@ struct TemporaryFile {
   std::string target;         // the file it replaces, as the platform found it
   std::string name;           // the temporary file's own name
   std::intptr_t handle = -1;  // the platform's handle of the open file
+  // Where the platform can start the write-back to disk early: the bytes
+  // written so far, and those whose write-back was started.
+  std::uint64_t written = 0;
+  std::uint64_t write_back_started = 0;
 };
 
 // The operations that replace an output file, each of which can fail; the

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -207,6 +208,28 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
   return true;
 }
 
+// Every stretch of this many bytes written starts its way to the disk at
+// once, while the file is still being written.
+constexpr std::uint64_t write_back_stretch = std::uint64_t{4} << 20;
+
+// Starts the write-back of what was written since the last start, without
+// waiting for it, so that the flush at the end finds little left to write
+// and the disk works while the nodelist is read. Only a hint: where it is
+// missing or fails, the flush writes everything as before.
+void start_write_back(platform::TemporaryFile& file) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (file.written - file.write_back_started < write_back_stretch) {
+    return;
+  }
+  static_cast<void>(::sync_file_range(
+      descriptor_of(file), static_cast<off_t>(file.write_back_started),
+      static_cast<off_t>(file.written - file.write_back_started), SYNC_FILE_RANGE_WRITE));
+  file.write_back_started = file.written;
+#else
+  static_cast<void>(file);
+#endif
+}
+
 bool write_bytes(platform::TemporaryFile& file, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -219,6 +242,8 @@ bool write_bytes(platform::TemporaryFile& file, std::string_view bytes) {
     }
     done += static_cast<std::size_t>(n);
   }
+  file.written += bytes.size();
+  start_write_back(file);
   return true;
 }
 
@@ -234,8 +259,24 @@ bool close_file(platform::TemporaryFile& file) {
   return ::close(fd) == 0;
 }
 
+// The new name reaches the disk with the directory: until the directory
+// is flushed, a power failure can bring back the earlier file, or leave
+// the temporary one. The file has taken its place by then, whatever the
+// flush gives, so it is only tried.
+void flush_directory_of(const std::string& path) {
+  const int directory = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY);
+  if (directory >= 0) {
+    static_cast<void>(::fsync(directory));
+    ::close(directory);
+  }
+}
+
 bool rename_over_target(const platform::TemporaryFile& file) {
-  return ::rename(file.name.c_str(), file.target.c_str()) == 0;
+  if (::rename(file.name.c_str(), file.target.c_str()) != 0) {
+    return false;
+  }
+  flush_directory_of(file.target);
+  return true;
 }
 
 bool remove_file(const platform::TemporaryFile& file) {

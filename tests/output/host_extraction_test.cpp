@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "output/output_lines.h"
+#include "support/captured_lines.h"
 #include "support/collecting_sink.h"
 
 namespace {
@@ -208,10 +209,8 @@ struct Written {
 // with the same working space, as a scan hands them on.
 Written write_entries(const std::vector<ExtractionCase>& entries, std::string_view domainname,
                       bool nodes_wanted = true, bool routes_wanted = true) {
-  OutputLines output;
-  output.domainname = domainname;
-  output.nodes.wanted = nodes_wanted;
-  output.routes.wanted = routes_wanted;
+  test_support::CapturedLines written(domainname, nodes_wanted, routes_wanted);
+  OutputLines& output = written.output;
   EntryFields fields;
   const FindingSink write = [&output](std::string_view address, std::string_view host,
                                       std::string_view comment) {
@@ -220,7 +219,8 @@ Written write_entries(const std::vector<ExtractionCase>& entries, std::string_vi
   for (const ExtractionCase& c : entries) {
     extract_hosts(FlaggedEntry{c.address, c.line}, fields, write);
   }
-  return {output.nodes.text, output.routes.text, output.nodes.lines, output.routes.lines};
+  written.finish();
+  return {written.nodes, written.routes, output.nodes.lines, output.routes.lines};
 }
 
 // The route line that goes with a node line: its address, the second word,

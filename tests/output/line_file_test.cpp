@@ -1,6 +1,5 @@
-// Writing a line list to its file: the announcement, the content exactly
-// as built, an empty list, and the failures that must leave an existing
-// file as it was.
+// A file's turn: the announcement, the content exactly as written, an
+// empty list, and the failures that must leave an existing file as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,13 +24,16 @@ using test_support::write_file;
 
 using LineList = std::vector<std::string>;
 
-// The lines run together, as the program hands its text to write_text_file.
+// The lines written one by one into the file begun for `path`, as the
+// program writes them while it scans, then the file's turn.
 bool write_line_file(const std::string& path, const LineList& lines, const Console& console) {
-  std::string text;
+  const platform::FileSystem files = platform::real_file_system();
+  OutputFile file;
+  begin_output_file(file, files, path);
   for (const std::string& line : lines) {
-    text += line;
+    append_to_output_file(file, line);
   }
-  return write_text_file(path, text, console, platform::real_file_system());
+  return finish_line_file(path, file, console);
 }
 
 // The bytes a text file holds for `text`: each line feed becomes the

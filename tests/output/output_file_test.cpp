@@ -2,15 +2,24 @@
 // made to fail in turn: the steps run in their order (the bytes reach the
 // disk before the file takes the earlier one's place), and a failure at
 // any step is reported, ends the run with status 2, keeps the earlier file
-// and leaves no temporary file behind.
+// and leaves no temporary file behind. In a run both files are written
+// while the nodelist is read; a failure during the scan is reported only
+// in its file's turn.
 #include "output/output_file.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "app/run.h"
+#include "support/captured_lines.h"
 #include "support/disk_files.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
@@ -64,8 +73,13 @@ std::string lines_of(std::size_t total) {
   return text;
 }
 
+std::string write_call(const std::string& name, std::size_t bytes) {
+  return "write " + name + " " + std::to_string(bytes);
+}
+
 TEST(OutputFile, ThePiecesReachTheDiskBeforeTheFileTakesItsPlace) {
   const std::size_t piece = output_piece_size;
+  const auto w = [](std::size_t bytes) { return write_call("nodes.inc", bytes); };
   const struct {
     const char* name;
     std::vector<std::string> appends;
@@ -73,14 +87,12 @@ TEST(OutputFile, ThePiecesReachTheDiskBeforeTheFileTakesItsPlace) {
   } cases[] = {
       {"nothing appended", {}, {}},
       {"empty appends", {"", ""}, {}},
-      {"small appends gathered", {lines_of(10), lines_of(20)}, {"write 30"}},
-      {"exactly one piece", {lines_of(piece)}, {"write " + std::to_string(piece)}},
-      {"one byte over a piece",
-       {lines_of(piece - 1), lines_of(2)},
-       {"write " + std::to_string(piece), "write 1"}},
+      {"small appends gathered", {lines_of(10), lines_of(20)}, {w(30)}},
+      {"exactly one piece", {lines_of(piece)}, {w(piece)}},
+      {"one byte over a piece", {lines_of(piece - 1), lines_of(2)}, {w(piece), w(1)}},
       {"a large text after a small one",
        {lines_of(1), lines_of(2 * piece + 5)},
-       {"write " + std::to_string(piece), "write " + std::to_string(piece), "write 6"}},
+       {w(piece), w(piece), w(6)}},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -88,9 +100,9 @@ TEST(OutputFile, ThePiecesReachTheDiskBeforeTheFileTakesItsPlace) {
     write_file(path, earlier_content);
     FaultyFileSystem faulty;
     EXPECT_TRUE(write_in_pieces(faulty.files(), path, c.appends)) << c.name;
-    Calls expected = {"create"};
+    Calls expected = {"create nodes.inc"};
     expected.insert(expected.end(), c.writes.begin(), c.writes.end());
-    expected.insert(expected.end(), {"flush", "close", "rename"});
+    expected.insert(expected.end(), {"flush nodes.inc", "close nodes.inc", "rename nodes.inc"});
     EXPECT_EQ(faulty.calls, expected) << c.name;
     EXPECT_EQ(read_file(path), on_disk(joined(c.appends))) << c.name;
     EXPECT_EQ(names_in(dir.path), Names{"nodes.inc"}) << c.name;
@@ -103,19 +115,25 @@ TEST(OutputFile, ThePiecesReachTheDiskBeforeTheFileTakesItsPlace) {
 TEST(OutputFile, AFailedStepAbandonsTheFile) {
   const std::size_t piece = output_piece_size;
   const std::vector<std::string> pieces = {lines_of(piece), lines_of(piece), lines_of(100)};
-  const std::string wp = "write " + std::to_string(piece);
+  const std::string wp = write_call("nodes.inc", piece);
+  const std::string w100 = write_call("nodes.inc", 100);
+  const std::string create = "create nodes.inc";
+  const std::string flush = "flush nodes.inc";
+  const std::string close = "close nodes.inc";
+  const std::string rename = "rename nodes.inc";
+  const std::string remove = "remove nodes.inc";
   const struct {
     FileStep step;
     int call;
     Calls calls;
   } cases[] = {
-      {FileStep::create, 1, {"create"}},
-      {FileStep::write, 1, {"create", wp, "close", "remove"}},
-      {FileStep::write, 2, {"create", wp, wp, "close", "remove"}},
-      {FileStep::write, 3, {"create", wp, wp, "write 100", "close", "remove"}},
-      {FileStep::flush, 1, {"create", wp, wp, "write 100", "flush", "close", "remove"}},
-      {FileStep::close, 1, {"create", wp, wp, "write 100", "flush", "close", "remove"}},
-      {FileStep::rename, 1, {"create", wp, wp, "write 100", "flush", "close", "rename", "remove"}},
+      {FileStep::create, 1, {create}},
+      {FileStep::write, 1, {create, wp, close, remove}},
+      {FileStep::write, 2, {create, wp, wp, close, remove}},
+      {FileStep::write, 3, {create, wp, wp, w100, close, remove}},
+      {FileStep::flush, 1, {create, wp, wp, w100, flush, close, remove}},
+      {FileStep::close, 1, {create, wp, wp, w100, flush, close, remove}},
+      {FileStep::rename, 1, {create, wp, wp, w100, flush, close, rename, remove}},
   };
   for (const auto& c : cases) {
     const std::string label = std::string(step_name(c.step)) + " " + std::to_string(c.call);
@@ -138,6 +156,7 @@ TEST(OutputFile, AFailedStepAbandonsTheFile) {
     EXPECT_EQ(names_in(dir.path), Names{"nodes.inc"}) << label;
     // Nothing more happens to an abandoned file.
     EXPECT_FALSE(append_to_output_file(file, "more\n")) << label;
+    EXPECT_FALSE(append_joined_to_output_file(file, "more", "\n")) << label;
     EXPECT_FALSE(commit_output_file(file)) << label;
     abandon_output_file(file);
     EXPECT_EQ(faulty.calls, c.calls) << label;
@@ -161,11 +180,58 @@ TEST(OutputFile, AbandoningKeepsTheEarlierFile) {
         EXPECT_FALSE(commit_output_file(file));
       }
     }
-    EXPECT_EQ(faulty.calls,
-              (Calls{"create", "write " + std::to_string(output_piece_size), "close", "remove"}))
+    EXPECT_EQ(faulty.calls, (Calls{"create nodes.inc", write_call("nodes.inc", output_piece_size),
+                                   "close nodes.inc", "remove nodes.inc"}))
         << by_scope;
     EXPECT_EQ(read_file(path), earlier_content) << by_scope;
     EXPECT_EQ(names_in(dir.path), Names{"nodes.inc"}) << by_scope;
+  }
+}
+
+// A line is copied into the piece in one go when it fits and goes on text
+// by text across the piece's end when it does not. Against the plain way,
+// each text appended on its own, on random lines of up to three pieces:
+// the same bytes in the same writes.
+TEST(OutputFile, AJoinedAppendWritesWhatTheTextsOneByOneWrite) {
+  unsigned state = 2024;
+  const auto next = [&state](unsigned range) {
+    state = state * 1103515245U + 12345U;
+    return (state >> 8) % range;
+  };
+  for (int round = 0; round < 40; ++round) {
+    test_support::MemoryFiles joined_memory;
+    test_support::MemoryFiles plain_memory;
+    const platform::FileSystem joined_files = joined_memory.operations();
+    const platform::FileSystem plain_files = plain_memory.operations();
+    OutputFile joined_file;
+    OutputFile plain_file;
+    ASSERT_TRUE(begin_output_file(joined_file, joined_files, "joined"));
+    ASSERT_TRUE(begin_output_file(plain_file, plain_files, "plain"));
+    std::string text;
+    const int lines = 1 + static_cast<int>(next(3000));
+    for (int line = 0; line < lines; ++line) {
+      // Mostly short texts, some empty, now and then one of up to three
+      // pieces; a round with many large ones ends on a piece's border too.
+      std::vector<std::string> texts(4);
+      for (std::string& t : texts) {
+        const std::size_t size = next(400) == 0 ? next(3 * output_piece_size) : next(40);
+        t.assign(size, static_cast<char>('a' + next(26)));
+      }
+      ASSERT_TRUE(
+          append_joined_to_output_file(joined_file, texts[0], texts[1], texts[2], texts[3]));
+      for (const std::string& t : texts) {
+        ASSERT_TRUE(append_to_output_file(plain_file, t));
+        text += t;
+      }
+      ASSERT_EQ(joined_file.used, plain_file.used) << round << " " << line;
+      ASSERT_EQ(joined_memory.written[0].size(), plain_memory.written[0].size())
+          << round << " " << line;
+    }
+    ASSERT_TRUE(commit_output_file(joined_file));
+    ASSERT_TRUE(commit_output_file(plain_file));
+    EXPECT_EQ(joined_memory.in_place["joined"], text) << round;
+    EXPECT_EQ(plain_memory.in_place["plain"], text) << round;
+    EXPECT_EQ(joined_memory.write_sizes, plain_memory.write_sizes) << round;
   }
 }
 
@@ -209,80 +275,270 @@ std::string as_configured(std::string path) {
   return path;
 }
 
-TEST(RunWithFailingFileSystem, EveryStepOfEitherFile) {
-  ASSERT_GT(node_text().size(), 2 * output_piece_size);
-  ASSERT_LE(node_text().size(), 3 * output_piece_size);
-  ASSERT_GT(route_text().size(), output_piece_size);
-  ASSERT_LE(route_text().size(), 2 * output_piece_size);
-  enum Failed { neither, nodes, routes };
-  const struct {
-    const char* name;
-    FileStep step;
-    int call;
-    Failed failed;
-  } cases[] = {
-      {"nothing fails", FileStep::none, 1, neither},
-      {"creating the node-line file", FileStep::create, 1, nodes},
-      {"creating the routing file", FileStep::create, 2, routes},
-      {"the first piece", FileStep::write, 1, nodes},
-      {"a later piece", FileStep::write, 2, nodes},
-      {"the last piece, written at the commit", FileStep::write, 3, nodes},
-      {"the routing file's first piece", FileStep::write, 4, routes},
-      {"the routing file's last piece", FileStep::write, 5, routes},
-      {"the flush to disk", FileStep::flush, 1, nodes},
-      {"the routing file's flush to disk", FileStep::flush, 2, routes},
-      {"the close", FileStep::close, 1, nodes},
-      {"the routing file's close", FileStep::close, 2, routes},
-      {"the rename", FileStep::rename, 1, nodes},
-      {"the routing file's rename", FileStep::rename, 2, routes},
-  };
-  for (const auto& c : cases) {
-    TempDir dir;
-    write_file(dir.path / "nodelist.213", nodelist_text());
+const std::string earlier_routes = "2:999/1.0 2:999/1.* \n";
+const std::string binkd_config = "# binkd\ndomain fidonet /var/spool/ftn/outbound 2\n";
+
+// One run in a fresh directory over the faulty file operations. What it
+// prints is recorded among the file operations as "> TEXT" (standard
+// output) and "! TEXT" (standard error), with the directory left out of
+// the paths, so that the calls on each file can be seen against the
+// messages about it.
+struct FaultyRun {
+  TempDir dir;
+  FaultyFileSystem faulty;
+  std::string out;
+  std::string err;
+  std::string both;  // both streams in the order of printing
+  int status = -1;
+
+  void run(const std::string& nodelist, bool listing_mode) {
+    write_file(dir.path / "nodelist.213", nodelist);
+    write_file(dir.path / "binkd.cfg", binkd_config);
     write_file(dir.path / "nodemill.cfg",
                "nodelist " + dir.file("nodelist") + "\ndefault_zone 2\nnodescan ibn\n" +
                    "domainname @fidonet\nbinkdout " + dir.file("nodes.inc") +
-                   "\nitrackroutingfile " + dir.file("routes.txt") + "\n");
+                   "\nitrackroutingfile " + dir.file("routes.txt") + "\n" +
+                   (listing_mode ? "binkdconf " + dir.file("binkd.cfg") + "\n" : ""));
     write_file(dir.path / "nodes.inc", earlier_content);
-    write_file(dir.path / "routes.txt", "2:999/1.0 2:999/1.* \n");
-
-    FaultyFileSystem faulty;
-    faulty.failing = c.step;
-    faulty.failing_call = c.call;
-    std::string out;
-    std::string err;
-    std::string both;  // both streams in the order of printing
-    const Console console{[&](std::string_view text) { out.append(text), both.append(text); },
-                          [&](std::string_view text) { err.append(text), both.append(text); }};
+    write_file(dir.path / "routes.txt", earlier_routes);
+    const std::string folder = as_configured(dir.slashed());
+    const auto record = [this, folder](const char* mark, std::string_view text) {
+      std::string shown(text);
+      for (std::size_t at = shown.find(folder); at != std::string::npos; at = shown.find(folder)) {
+        shown.erase(at, folder.size());
+      }
+      faulty.calls.push_back(mark + shown);
+    };
+    const Console console{
+        [&](std::string_view text) { out.append(text), both.append(text), record("> ", text); },
+        [&](std::string_view text) { err.append(text), both.append(text), record("! ", text); }};
     const RunEnvironment env{console, platform::list_directory, platform::current_local_year(),
                              faulty.files()};
+    status = run_nodemill({dir.file("nodemill.cfg")}, env);
+  }
 
-    const int status = run_nodemill({dir.file("nodemill.cfg")}, env);
+  // The calls on the file of this name and the messages that name it.
+  Calls events_of(const std::string& name) const {
+    Calls events;
+    for (const std::string& call : faulty.calls) {
+      if (call.find(name) != std::string::npos) {
+        events.push_back(call);
+      }
+    }
+    return events;
+  }
 
-    const std::string nodes_path = as_configured(dir.file("nodes.inc"));
-    const std::string routes_path = as_configured(dir.file("routes.txt"));
-    const std::string nodes_message = "FEHLER: Fehler beim Schreiben von " + nodes_path + "\n";
-    const std::string routes_message = "FEHLER: Fehler beim Schreiben von " + routes_path + "\n";
-    const std::string printed =
-        "Bearbeite " + as_configured(dir.file("nodelist.213")) + "\nerstelle Datei: " + nodes_path +
-        "\n" + (c.failed == nodes ? nodes_message : "") + "erstelle Datei: " + routes_path + "\n" +
-        (c.failed == routes ? routes_message : "") + "3001 - Eintraege";
-    EXPECT_EQ(status, c.failed == neither ? exit_complete : exit_incomplete) << c.name;
-    EXPECT_EQ(both.substr(0, printed.size()), printed) << c.name;
-    EXPECT_EQ(err, c.failed == nodes    ? nodes_message
-                   : c.failed == routes ? routes_message
-                                        : "")
-        << c.name;
-    EXPECT_EQ(read_file(dir.path / "nodes.inc"),
-              c.failed == nodes ? earlier_content : on_disk(node_text()))
-        << c.name;
-    EXPECT_EQ(read_file(dir.path / "routes.txt"),
-              c.failed == routes ? "2:999/1.0 2:999/1.* \n" : on_disk(route_text()))
-        << c.name;
-    EXPECT_EQ(names_in(dir.path),
-              (Names{"nodelist.213", "nodemill.cfg", "nodes.inc", "routes.txt"}))
-        << c.name;
+  std::string path_of(const std::string& name) const { return as_configured(dir.file(name)); }
+};
+
+// The calls on one output file and the messages about it, in a run where
+// its writes give `pieces` pieces during the scan and the rest at its
+// commit, with a failure of `step` at its `call`-th call of that step.
+Calls file_events(const std::string& name, std::size_t pieces, std::size_t rest, FileStep step,
+                  int call) {
+  const std::string turn = "> erstelle Datei: " + name + "\n";
+  const std::string failed = "! FEHLER: Fehler beim Schreiben von " + name + "\n";
+  const std::string abandoned[] = {"close " + name, "remove " + name};
+  Calls events = {"create " + name};
+  if (step == FileStep::create) {
+    return {events[0], turn, failed};
+  }
+  for (std::size_t n = 1; n <= pieces; ++n) {
+    events.push_back(write_call(name, output_piece_size));
+    if (step == FileStep::write && static_cast<std::size_t>(call) == n) {
+      events.insert(events.end(), {abandoned[0], abandoned[1], turn, failed});
+      return events;
+    }
+  }
+  events.push_back(turn);
+  events.push_back(write_call(name, rest));
+  if (step == FileStep::write) {
+    events.insert(events.end(), {abandoned[0], abandoned[1], failed});
+    return events;
+  }
+  events.push_back("flush " + name);
+  if (step == FileStep::flush || step == FileStep::close) {
+    events.insert(events.end(), {abandoned[0], abandoned[1], failed});
+    return events;
+  }
+  events.push_back("close " + name);
+  events.push_back("rename " + name);
+  if (step == FileStep::rename) {
+    events.insert(events.end(), {abandoned[1], failed});
+  }
+  return events;
+}
+
+struct FailureCase {
+  const char* name;
+  const char* file;  // the file whose step fails
+  FileStep step;
+  int call;
+};
+
+// Every step of either file, in the usual mode and in listing mode, which
+// writes the routing file only. The pieces of both files are written while
+// the nodelist is read; the messages come in today's order whatever fails.
+TEST(RunWithFailingFileSystem, EveryStepOfEitherFileWhileTheLinesStream) {
+  const std::size_t node_pieces = node_text().size() / output_piece_size;
+  const std::size_t route_pieces = route_text().size() / output_piece_size;
+  ASSERT_EQ(node_pieces, 2U);
+  ASSERT_EQ(route_pieces, 1U);
+  const std::size_t node_rest = node_text().size() % output_piece_size;
+  const std::size_t route_rest = route_text().size() % output_piece_size;
+  const FailureCase cases[] = {
+      {"nothing fails", "", FileStep::none, 1},
+      {"creating the node-line file", "nodes.inc", FileStep::create, 1},
+      {"creating the routing file", "routes.txt", FileStep::create, 1},
+      {"the first piece, during the scan", "nodes.inc", FileStep::write, 1},
+      {"a later piece, during the scan", "nodes.inc", FileStep::write, 2},
+      {"the last piece, written at the commit", "nodes.inc", FileStep::write, 3},
+      {"the routing file's first piece, during the scan", "routes.txt", FileStep::write, 1},
+      {"the routing file's last piece", "routes.txt", FileStep::write, 2},
+      {"the flush to disk", "nodes.inc", FileStep::flush, 1},
+      {"the routing file's flush to disk", "routes.txt", FileStep::flush, 1},
+      {"the close", "nodes.inc", FileStep::close, 1},
+      {"the routing file's close", "routes.txt", FileStep::close, 1},
+      {"the rename", "nodes.inc", FileStep::rename, 1},
+      {"the routing file's rename", "routes.txt", FileStep::rename, 1},
+  };
+  for (const bool listing_mode : {false, true}) {
+    for (const FailureCase& c : cases) {
+      const std::string file = c.file;
+      if (listing_mode && file == "nodes.inc") {
+        continue;
+      }
+      const std::string label = std::string(c.name) + (listing_mode ? ", listing mode" : "");
+      FaultyRun run;
+      run.faulty.failing = c.step;
+      run.faulty.failing_call = c.call;
+      run.faulty.failing_file = file;
+      run.run(nodelist_text(), listing_mode);
+
+      const bool nodes_fail = file == "nodes.inc";
+      const bool routes_fail = file == "routes.txt";
+      const std::string nodes_message =
+          "FEHLER: Fehler beim Schreiben von " + run.path_of("nodes.inc") + "\n";
+      const std::string routes_message =
+          "FEHLER: Fehler beim Schreiben von " + run.path_of("routes.txt") + "\n";
+      const std::string scanned = "Bearbeite " + run.path_of("nodelist.213") + "\n";
+      const std::string nodes_turn = listing_mode ? ""
+                                                  : "erstelle Datei: " + run.path_of("nodes.inc") +
+                                                        "\n" + (nodes_fail ? nodes_message : "");
+      const std::string routes_turn = "erstelle Datei: " + run.path_of("routes.txt") + "\n" +
+                                      (routes_fail ? routes_message : "");
+      const std::string statistic =
+          listing_mode
+              ? "3001 - Eintraege gesamt \n3000 - Eintraege mit Flag(s)\n"
+                "0 - valide Eintraege mit Flag(s)\n3000 - ungueltige Eintraege mit Flag(s)"
+              : "3001 - Eintraege gesamt \n3000 - Eintraege mit Flag(s)\n"
+                "3000 - valide Eintraege mit Flag(s)\n0 - ungueltige Eintraege mit Flag(s)";
+      EXPECT_EQ(run.status, c.step == FileStep::none ? exit_complete : exit_incomplete) << label;
+      if (listing_mode) {
+        // The listing's report and lines, then the routing file's turn.
+        const std::string report = scanned + "Nodes gesamt: 3001\n";
+        const std::string end = binkd_config + routes_turn + statistic;
+        EXPECT_EQ(run.both.substr(0, report.size()), report) << label;
+        ASSERT_GE(run.both.size(), end.size()) << label;
+        EXPECT_EQ(run.both.substr(run.both.size() - end.size()), end) << label;
+      } else {
+        EXPECT_EQ(run.both, scanned + nodes_turn + routes_turn + statistic) << label;
+      }
+      EXPECT_EQ(run.err, nodes_fail ? nodes_message : routes_fail ? routes_message : "") << label;
+      EXPECT_EQ(run.events_of("nodes.inc"),
+                listing_mode ? Calls{}
+                             : file_events("nodes.inc", node_pieces, node_rest,
+                                           nodes_fail ? c.step : FileStep::none, c.call))
+          << label;
+      EXPECT_EQ(run.events_of("routes.txt"),
+                file_events("routes.txt", route_pieces, route_rest,
+                            routes_fail ? c.step : FileStep::none, c.call))
+          << label;
+      EXPECT_EQ(read_file(run.dir.path / "nodes.inc"),
+                nodes_fail || listing_mode ? earlier_content : on_disk(node_text()))
+          << label;
+      EXPECT_EQ(read_file(run.dir.path / "routes.txt"),
+                routes_fail ? earlier_routes : on_disk(route_text()))
+          << label;
+      EXPECT_EQ(names_in(run.dir.path),
+                (Names{"binkd.cfg", "nodelist.213", "nodemill.cfg", "nodes.inc", "routes.txt"}))
+          << label;
+    }
   }
 }
+
+#ifndef _WIN32
+// Makes every later read of the open file at `path` fail, as a failing
+// disk would part-way through: its descriptor is made to refer to a
+// directory, which cannot be read.
+void break_reading_of(const std::filesystem::path& path, const std::filesystem::path& directory) {
+  const std::filesystem::path wanted = std::filesystem::canonical(path);
+  std::vector<int> descriptors;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) == wanted) {
+      descriptors.push_back(std::stoi(entry.path().filename().string()));
+    }
+  }
+  ASSERT_EQ(descriptors.size(), 1U);
+  const int replacement = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(replacement, 0);
+  ASSERT_EQ(::dup2(replacement, descriptors[0]), descriptors[0]);
+  ::close(replacement);
+}
+
+// A read error after the first piece of the node-line file was written:
+// both temporary files are removed, neither file is replaced, and neither
+// file gets its turn, in either mode.
+TEST(RunWithFailingFileSystem, AReadErrorAfterSomePiecesKeepsBothFiles) {
+  // Many more lines after the flagged ones, so that the reading is still
+  // under way when the first piece is written.
+  std::string nodelist = nodelist_text();
+  while (nodelist.size() < (std::size_t{4} << 20)) {
+    nodelist += ",1,Sys,Town,Op,-Unpublished-,300,CM,XA\n";
+  }
+  for (const bool listing_mode : {false, true}) {
+    const std::string first_piece =
+        write_call(listing_mode ? "routes.txt" : "nodes.inc", output_piece_size);
+    FaultyRun run;
+    bool broken = false;
+    run.faulty.on_call = [&](const std::string& call) {
+      if (!broken && call == first_piece) {
+        broken = true;
+        break_reading_of(run.dir.path / "nodelist.213", run.dir.path);
+      }
+    };
+    run.run(nodelist, listing_mode);
+    ASSERT_TRUE(broken) << listing_mode;
+
+    const std::string printed =
+        "Bearbeite " + run.path_of("nodelist.213") + "\nfehler beim Lesen\n";
+    EXPECT_EQ(run.status, exit_incomplete) << listing_mode;
+    EXPECT_EQ(run.both.substr(0, printed.size()), printed) << listing_mode;
+    EXPECT_EQ(run.both.find("erstelle Datei"), std::string::npos) << listing_mode;
+    EXPECT_EQ(run.err, "fehler beim Lesen\n") << listing_mode;
+    const Calls nodes = run.events_of("nodes.inc");
+    const Calls routes = run.events_of("routes.txt");
+    if (listing_mode) {
+      EXPECT_EQ(nodes, Calls{});
+    } else {
+      ASSERT_GE(nodes.size(), 4U);
+      EXPECT_EQ(Calls(nodes.begin(), nodes.begin() + 2), (Calls{"create nodes.inc", first_piece}));
+      EXPECT_EQ(Calls(nodes.end() - 2, nodes.end()),
+                (Calls{"close nodes.inc", "remove nodes.inc"}));
+    }
+    ASSERT_GE(routes.size(), 3U) << listing_mode;
+    EXPECT_EQ(routes.front(), "create routes.txt") << listing_mode;
+    EXPECT_EQ(Calls(routes.end() - 2, routes.end()),
+              (Calls{"close routes.txt", "remove routes.txt"}))
+        << listing_mode;
+    EXPECT_EQ(read_file(run.dir.path / "nodes.inc"), earlier_content) << listing_mode;
+    EXPECT_EQ(read_file(run.dir.path / "routes.txt"), earlier_routes) << listing_mode;
+    EXPECT_EQ(names_in(run.dir.path),
+              (Names{"binkd.cfg", "nodelist.213", "nodemill.cfg", "nodes.inc", "routes.txt"}))
+        << listing_mode;
+  }
+}
+#endif
 
 }  // namespace

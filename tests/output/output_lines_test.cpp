@@ -1,21 +1,19 @@
 // The writer of the output lines: the node line and the route line of each
-// finding, exactly as binkd and itrack read them, counted, and built only
-// for the files that are wanted, after whatever the texts already hold.
+// finding, exactly as binkd and itrack read them, counted, built only for
+// the files that are wanted, and written into their files as they are
+// made, with no more than one piece held.
 #include "output/output_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "support/captured_lines.h"
 
 namespace {
 
-OutputLines both_wanted(std::string_view domainname) {
-  OutputLines output;
-  output.domainname = domainname;
-  output.nodes.wanted = true;
-  output.routes.wanted = true;
-  return output;
-}
+using test_support::CapturedLines;
 
 TEST(OutputLines, OneNodeLineAndOneRouteLinePerFinding) {
   const struct {
@@ -68,47 +66,97 @@ TEST(OutputLines, OneNodeLineAndOneRouteLinePerFinding) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OutputLines output = both_wanted("@fidonet");
-    add_finding(output, c.address, c.host, c.comment);
+    CapturedLines captured("@fidonet");
+    add_finding(captured.output, c.address, c.host, c.comment);
+    captured.finish();
     const bool written = c.node_line != nullptr;
-    EXPECT_EQ(output.nodes.text, written ? c.node_line : "");
+    EXPECT_EQ(captured.nodes, written ? c.node_line : "");
     const std::string address = c.address;
-    EXPECT_EQ(output.routes.text, written ? address + ".0 " + address + ".* \n" : "");
-    EXPECT_EQ(output.nodes.lines, written ? 1 : 0);
-    EXPECT_EQ(output.routes.lines, written ? 1 : 0);
+    EXPECT_EQ(captured.routes, written ? address + ".0 " + address + ".* \n" : "");
+    EXPECT_EQ(captured.output.nodes.lines, written ? 1 : 0);
+    EXPECT_EQ(captured.output.routes.lines, written ? 1 : 0);
   }
 }
 
 TEST(OutputLines, OnlyTheFilesWantedGetLinesAndCounts) {
   for (const bool nodes : {false, true}) {
     for (const bool routes : {false, true}) {
-      OutputLines output;
-      output.domainname = "@fidonet";
-      output.nodes.wanted = nodes;
-      output.routes.wanted = routes;
-      add_finding(output, "2:999/1", "a.example", "op");
-      add_finding(output, "2:999/2", "b.example", "op");
-      EXPECT_EQ(output.nodes.text, nodes ? "node 2:999/1@fidonet a.example - # op\n"
-                                           "node 2:999/2@fidonet b.example - # op\n"
-                                         : "");
-      EXPECT_EQ(output.routes.text, routes ? "2:999/1.0 2:999/1.* \n2:999/2.0 2:999/2.* \n" : "");
+      CapturedLines captured("@fidonet", nodes, routes);
+      const OutputLines& output = captured.output;
+      add_finding(captured.output, "2:999/1", "a.example", "op");
+      add_finding(captured.output, "2:999/2", "b.example", "op");
+      captured.finish();
+      EXPECT_EQ(captured.nodes, nodes ? "node 2:999/1@fidonet a.example - # op\n"
+                                        "node 2:999/2@fidonet b.example - # op\n"
+                                      : "");
+      EXPECT_EQ(captured.routes, routes ? "2:999/1.0 2:999/1.* \n2:999/2.0 2:999/2.* \n" : "");
+      EXPECT_EQ(captured.memory.in_place.count("nodes"), nodes ? 1U : 0U);
+      EXPECT_EQ(captured.memory.in_place.count("routes"), routes ? 1U : 0U);
       EXPECT_EQ(output.nodes.lines, nodes ? 2 : 0);
       EXPECT_EQ(output.routes.lines, routes ? 2 : 0);
     }
   }
 }
 
-TEST(OutputLines, AppendsAfterWhatTheTextsHold) {
-  OutputLines output = both_wanted("");
-  output.nodes.text = "earlier\n";
-  output.nodes.lines = 3;
-  output.routes.text = "earlier\n";
-  reserve_output_texts(output, 1000);
-  add_finding(output, "1:2/3", "h.example", "c");
-  EXPECT_EQ(output.nodes.text, "earlier\nnode 1:2/3 h.example - # c\n");
-  EXPECT_EQ(output.routes.text, "earlier\n1:2/3.0 1:2/3.* \n");
-  EXPECT_EQ(output.nodes.lines, 4);
-  EXPECT_EQ(output.routes.lines, 1);
+// Findings of every length, some lines longer than a whole piece, go into
+// the files as they are made: after each finding the file holds every
+// line made so far but for less than one piece, the writer holds the rest,
+// and the files end up with the lines exactly as a plain joining gives
+// them.
+TEST(OutputLines, LinesReachTheFileAsTheyAreMadeWithOnePieceHeld) {
+  CapturedLines captured("@fidonet");
+  OutputLines& output = captured.output;
+  std::string expected_nodes;
+  std::string expected_routes;
+  const auto held_and_written = [&captured](const LineTarget& target, std::size_t handle) {
+    EXPECT_LT(target.file.used, output_piece_size);
+    EXPECT_EQ(target.file.piece.size(), output_piece_size);
+    return captured.memory.written[handle].size() + target.file.used;
+  };
+  unsigned state = 12345;
+  for (int n = 1; n <= 20000; ++n) {
+    state = state * 1103515245U + 12345U;
+    // Now and then a comment longer than a piece, else one of 0 to 90 bytes.
+    const std::size_t comment_size =
+        n % 5000 == 0 ? output_piece_size + (state >> 20) : (state >> 16) % 91;
+    const std::string address = "2:" + std::to_string(n % 700) + "/" + std::to_string(n);
+    const std::string host = "h" + std::to_string(state % 100000) + ".example";
+    const std::string comment(comment_size, static_cast<char>('a' + n % 26));
+    add_finding(output, address, host, comment);
+    expected_nodes += "node " + address + "@fidonet " + host + " - # " + comment + "\n";
+    expected_routes += address + ".0 " + address + ".* \n";
+    ASSERT_EQ(held_and_written(output.nodes, 0), expected_nodes.size()) << n;
+    ASSERT_EQ(held_and_written(output.routes, 1), expected_routes.size()) << n;
+  }
+  captured.finish();
+  EXPECT_EQ(captured.nodes, expected_nodes);
+  EXPECT_EQ(captured.routes, expected_routes);
+  EXPECT_EQ(output.nodes.lines, 20000);
+  EXPECT_EQ(output.routes.lines, 20000);
+  for (const std::size_t size : captured.memory.write_sizes) {
+    EXPECT_LE(size, output_piece_size);
+  }
+}
+
+// A wanted file that could not be begun, or was abandoned after a failed
+// write, takes no more bytes, but its lines are still counted.
+TEST(OutputLines, LinesOfAFileThatCannotBeWrittenAreCounted) {
+  test_support::MemoryFiles memory;
+  const platform::FileSystem files = memory.operations();
+  OutputLines output;
+  output.nodes.wanted = true;
+  output.routes.wanted = true;
+  EXPECT_FALSE(begin_output_file(output.nodes.file, files, ""));
+  ASSERT_TRUE(begin_output_file(output.routes.file, files, "routes"));
+  abandon_output_file(output.routes.file);
+  add_finding(output, "2:999/1", "a.example", "op");
+  add_finding(output, "2:999/2", "b.example", "op");
+  EXPECT_EQ(output.nodes.lines, 2);
+  EXPECT_EQ(output.routes.lines, 2);
+  EXPECT_FALSE(commit_output_file(output.nodes.file));
+  EXPECT_FALSE(commit_output_file(output.routes.file));
+  EXPECT_EQ(memory.write_sizes, std::vector<std::size_t>{});
+  EXPECT_TRUE(memory.in_place.empty());
 }
 
 }  // namespace

@@ -118,6 +118,17 @@ TEST(ListDirectory, ADirectoryThatCannotBeListed) {
 
 // --- replacing a file ---------------------------------------------------
 
+// Lines numbered one by one, `total` bytes: a piece out of its place
+// shows.
+std::string numbered_lines(std::size_t total) {
+  std::string text;
+  for (std::size_t n = 0; text.size() < total; ++n) {
+    text += "node 2:" + std::to_string(n) + "/1@fidonet host.example - # sysop\n";
+  }
+  text.resize(total);
+  return text;
+}
+
 TEST(ReplaceFile, WritesTheBytesAsATextFile) {
   const struct {
     const char* name;
@@ -127,6 +138,9 @@ TEST(ReplaceFile, WritesTheBytesAsATextFile) {
       {"no line feed at the end", "one\ntwo"},
       {"other bytes as they are", std::string("\r\x1a\xff\0z\n", 6)},
       {"empty", ""},
+      // Where the platform starts writing to the disk while the file is
+      // still written, it does so stretch by stretch.
+      {"a large file", numbered_lines((std::size_t{9} << 20) + 17)},
   };
   for (const auto& c : cases) {
     TempDir temp;

@@ -1,12 +1,16 @@
 // The real file system with one of its operations made to fail, for tests
-// of what a failed step must leave behind. Every call is recorded, so a
-// test also sees which steps ran, in which order.
+// of what a failed step must leave behind. Every call is recorded with the
+// name of its file, so a test also sees which steps ran, in which order,
+// and how the calls on two files written at once fall among each other.
 //
 // A failing step fails as it can on a real disk: a write after writing
 // part of its bytes, a close after releasing the file, the other steps
 // without doing anything.
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,49 +43,59 @@ inline const char* step_name(FileStep step) {
 
 struct FaultyFileSystem {
   FileStep failing = FileStep::none;
-  int failing_call = 1;  // which call of the failing step fails, from 1
-  // Each call as "create", "write 30" (with the number of bytes), "flush" ...
+  int failing_call = 1;      // which call of the failing step fails, from 1
+  std::string failing_file;  // only calls on the file of this name count; empty: any file
+  // Each call as "create nodes.inc", "write nodes.inc 30" (with the number
+  // of bytes), "flush nodes.inc" ..., with the name of the file replaced.
   std::vector<std::string> calls;
+  // Called after each call is recorded, with its record.
+  std::function<void(const std::string& call)> on_call;
   platform::FileSystem real = platform::real_file_system();
+  std::map<std::string, int> seen;  // calls of each step on each file, so far
 
-  // Records a call of `step` and tells whether it is the one to fail.
-  bool fails_now(FileStep step, const std::string& call) {
+  static std::string name_of(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+  }
+
+  // Records a call of `step` on the file replacing `path` and tells whether
+  // it is the one to fail.
+  bool fails_now(FileStep step, const std::string& path, const std::string& detail = "") {
+    const std::string name = name_of(path);
+    const std::string call = std::string(step_name(step)) + " " + name + detail;
     calls.push_back(call);
-    if (step != failing) {
-      return false;
+    const bool counted = failing_file.empty() || failing_file == name;
+    const int number = counted ? ++seen[step_name(step)] : 0;
+    if (on_call) {
+      on_call(call);
     }
-    int seen = 0;
-    for (const std::string& earlier : calls) {
-      seen += earlier.rfind(step_name(step), 0) == 0 ? 1 : 0;
-    }
-    return seen == failing_call;
+    return counted && step == failing && number == failing_call;
   }
 
   // The file operations bound to this object, which must outlive them.
   platform::FileSystem files() {
     platform::FileSystem f;
     f.create_beside = [this](const std::string& path, platform::TemporaryFile& file) {
-      return !fails_now(FileStep::create, "create") && real.create_beside(path, file);
+      return !fails_now(FileStep::create, path) && real.create_beside(path, file);
     };
     f.write = [this](platform::TemporaryFile& file, std::string_view bytes) {
-      if (fails_now(FileStep::write, "write " + std::to_string(bytes.size()))) {
+      if (fails_now(FileStep::write, file.target, " " + std::to_string(bytes.size()))) {
         real.write(file, bytes.substr(0, bytes.size() / 2));
         return false;
       }
       return real.write(file, bytes);
     };
     f.flush_to_disk = [this](platform::TemporaryFile& file) {
-      return !fails_now(FileStep::flush, "flush") && real.flush_to_disk(file);
+      return !fails_now(FileStep::flush, file.target) && real.flush_to_disk(file);
     };
     f.close = [this](platform::TemporaryFile& file) {
-      const bool fails = fails_now(FileStep::close, "close");
+      const bool fails = fails_now(FileStep::close, file.target);
       return real.close(file) && !fails;
     };
     f.rename_over_target = [this](const platform::TemporaryFile& file) {
-      return !fails_now(FileStep::rename, "rename") && real.rename_over_target(file);
+      return !fails_now(FileStep::rename, file.target) && real.rename_over_target(file);
     };
     f.remove = [this](const platform::TemporaryFile& file) {
-      return !fails_now(FileStep::remove, "remove") && real.remove(file);
+      return !fails_now(FileStep::remove, file.target) && real.remove(file);
     };
     return f;
   }
