@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/settings.h"
 #include "text/console.h"
@@ -27,11 +28,13 @@ struct ScanCounts {
   int flagged_entries = 0;  // lines that carry at least one wanted flag
 };
 
-// The address of the line being read.
+// The address of the line being read, as the text "zone:net/node" that its
+// entry carries, with the places where the net and the node begin. A
+// structure line changes the part it names and the parts after it.
 struct NodeAddress {
-  std::string zone = "0";
-  std::string net = "0";
-  std::string node = "0";
+  std::vector<char> text = {'0', ':', '0', '/', '0'};
+  std::size_t net_start = 2;
+  std::size_t node_start = 4;
 };
 
 // Node number given to Down and Hold entries; no real node has it.

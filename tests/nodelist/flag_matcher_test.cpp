@@ -62,7 +62,8 @@ TEST(FlagMatcher, AFieldThatBeginsWithAWantedFlagInAnyLetterCase) {
   };
   for (const auto& c : cases) {
     const std::string line = c.line;
-    EXPECT_EQ(carries_flag(make_flag_matcher(c.flags), line), c.flagged) << c.line;
+    EXPECT_EQ(classify_line(make_flag_matcher(c.flags), line) == LineKind::flagged, c.flagged)
+        << c.line;
     EXPECT_EQ(rule(line, c.flags), c.flagged) << c.line;
   }
 }
@@ -104,7 +105,7 @@ TEST(FlagMatcher, AgreesWithTheRuleOnRandomLinesAndFlags) {
         line.insert(random() % (line.size() + 1), planted);
       }
       const bool expected = rule(line, flags);
-      ASSERT_EQ(carries_flag(matcher, line), expected)
+      ASSERT_EQ(classify_line(matcher, line) == LineKind::flagged, expected)
           << "line \"" << line << "\", " << flags.size() << " flags, first \""
           << (flags.empty() ? "" : flags[0]) << "\"";
       flagged += expected ? 1 : 0;

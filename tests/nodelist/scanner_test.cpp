@@ -18,6 +18,15 @@ using test_support::write_file;
 
 // --- Address tracking, line by line ------------------------------------
 
+// The address after the given lines, from the start.
+NodeAddress address_after(const std::vector<std::string>& lines) {
+  NodeAddress address;
+  for (const std::string& line : lines) {
+    track_address(line, address);
+  }
+  return address;
+}
+
 TEST(TrackAddress, StructureKeywordsAndNodeNumbers) {
   const struct {
     const char* line;
@@ -60,22 +69,20 @@ TEST(TrackAddress, StructureKeywordsAndNodeNumbers) {
       {",,,\n", "2", "999", "5"},
   };
   for (const auto& c : cases) {
-    NodeAddress address{"2", "999", "5"};
+    NodeAddress address = address_after({"Zone,2\n", "Host,999\n", ",5\n"});
     const std::string line = c.line;
     track_address(line, address);
-    EXPECT_EQ(address.zone, c.zone) << c.line;
-    EXPECT_EQ(address.net, c.net) << c.line;
-    EXPECT_EQ(address.node, c.node) << c.line;
+    EXPECT_EQ(std::string(address.text.begin(), address.text.end()),
+              std::string(c.zone) + ":" + c.net + "/" + c.node)
+        << c.line;
     EXPECT_EQ(line, c.line);
   }
 }
 
 TEST(TrackAddress, LongNumbersAreKeptWhole) {
   const std::string number(200, '7');
-  NodeAddress address;
-  track_address("Zone," + number + ",Big\n", address);
-  EXPECT_EQ(address.zone, number);
-  EXPECT_EQ(address.net, number);
+  const NodeAddress address = address_after({"Zone," + number + ",Big\n"});
+  EXPECT_EQ(std::string(address.text.begin(), address.text.end()), number + ":" + number + "/0");
 }
 
 // --- Whole nodelists --------------------------------------------------------
