@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/byte_chunks.h"
 #include "text/primitives.h"
@@ -28,6 +29,22 @@ bool flag_follows(std::string_view text, std::size_t comma, const std::string& f
 bool any_flag_follows(std::string_view text, std::size_t comma, const FlagList& flags) {
   for (const std::string& flag : flags) {
     if (flag_follows(text, comma, flag)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The same for the usual comma, one with a block of bytes after it, when
+// every flag fits a block: the block lowercased is compared with each flag
+// in the flag's places.
+bool any_flag_follows(std::string_view text, std::size_t comma, const FlagMatcher& matcher) {
+  if (text.size() - comma - 1 < sizeof(ByteBlock) || matcher.flag_blocks.empty()) {
+    return any_flag_follows(text, comma, matcher.flags);
+  }
+  const ByteBlock after = lower_block(load_block(text.data() + comma + 1));
+  for (const FlagBlock& flag : matcher.flag_blocks) {
+    if ((after & flag.places) == flag.bytes) {
       return true;
     }
   }
@@ -62,9 +79,9 @@ LineKind classify_by_places(std::string_view text, const FlagMatcher& matcher) {
 // Is one of the `candidates` (bits for the places from `at` on) a comma
 // that is followed by one of the flags?
 bool flag_at_candidates(std::string_view text, std::size_t at, std::uint32_t candidates,
-                        const FlagList& flags) {
+                        const FlagMatcher& matcher) {
   for (; candidates != 0; candidates &= candidates - 1) {
-    if (any_flag_follows(text, at + platform::first_place(candidates), flags)) {
+    if (any_flag_follows(text, at + platform::first_place(candidates), matcher)) {
       return true;
     }
   }
@@ -79,12 +96,13 @@ bool flag_at_candidates(std::string_view text, std::size_t at, std::uint32_t can
 // the line does: a comma in the last place begins no flag, so only a
 // comment mark is looked for there.
 template <typename FirstBytes>
-LineKind classify_by_chunks(std::string_view text, const FlagList& flags, FirstBytes first_bytes) {
+LineKind classify_by_chunks(std::string_view text, const FlagMatcher& matcher,
+                            FirstBytes first_bytes) {
   const char* const p = text.data();
   const std::size_t last = text.size() - chunk_size - 1;
   bool flagged = false;
   // Tests the places from `at` on; false when one holds a comment mark.
-  const auto no_comment_at = [p, text, &flags, &flagged, first_bytes](std::size_t at) {
+  const auto no_comment_at = [p, text, &matcher, &flagged, first_bytes](std::size_t at) {
     const chunks::ByteChunk here = chunks::load_chunk(p + at);
     const chunks::ChunkMarks comment_marks =
         chunks::equal_to(here, ';') | chunks::equal_to(here, '%');
@@ -96,7 +114,7 @@ LineKind classify_by_chunks(std::string_view text, const FlagList& flags, FirstB
     if (chunks::marked_places(comment_marks) != 0) {
       return false;
     }
-    flagged = flagged || flag_at_candidates(text, at, chunks::marked_places(candidates), flags);
+    flagged = flagged || flag_at_candidates(text, at, chunks::marked_places(candidates), matcher);
     return true;
   };
   for (std::size_t at = 0; at < last; at += chunk_size) {
@@ -114,23 +132,37 @@ LineKind classify_by_chunks(std::string_view text, const FlagList& flags, FirstB
 
 FlagMatcher make_flag_matcher(const FlagList& flags) {
   FlagMatcher matcher;
-  matcher.flags = flags;
+  bool all_fit_a_block = true;
   for (const std::string& flag : flags) {
+    // A flag with an uppercase letter never occurs in the line read as
+    // lowercase.
+    if (std::any_of(flag.begin(), flag.end(), [](char c) { return lower_ascii(c) != c; })) {
+      continue;
+    }
+    matcher.flags.push_back(flag);
+    all_fit_a_block = all_fit_a_block && flag.size() <= sizeof(ByteBlock);
+    if (all_fit_a_block) {
+      FlagBlock block;
+      std::memcpy(&block.bytes, flag.data(), flag.size());
+      std::memset(&block.places, 0xFF, flag.size());
+      matcher.flag_blocks.push_back(block);
+    }
     if (flag.empty()) {
       matcher.has_empty_flag = true;
       continue;
     }
     const auto first = static_cast<unsigned char>(flag[0]);
-    // An uppercase first byte can never match: the line is read lowercased.
-    if (static_cast<unsigned char>(lower_ascii(flag[0])) != first ||
-        std::find(matcher.first_bytes.begin(), matcher.first_bytes.end(), first) !=
-            matcher.first_bytes.end()) {
+    if (std::find(matcher.first_bytes.begin(), matcher.first_bytes.end(), first) !=
+        matcher.first_bytes.end()) {
       continue;
     }
     matcher.first_bytes.push_back(first);
     // A lowercase letter matches its uppercase form too, which differs in
     // the bit 0x20 alone; any other byte matches only itself.
     matcher.case_bits.push_back(first >= 'a' && first <= 'z' ? 0x20 : 0);
+  }
+  if (!all_fit_a_block) {
+    matcher.flag_blocks.clear();
   }
   return matcher;
 }
@@ -146,11 +178,11 @@ LineKind classify_line(const FlagMatcher& matcher, std::string_view line) {
   if (kinds == 1) {
     const unsigned char first = matcher.first_bytes[0];
     const unsigned char case_bit = matcher.case_bits[0];
-    return classify_by_chunks(line, matcher.flags, [first, case_bit](chunks::ByteChunk next) {
+    return classify_by_chunks(line, matcher, [first, case_bit](chunks::ByteChunk next) {
       return chunks::equal_to(chunks::with_bits(next, case_bit), first);
     });
   }
-  return classify_by_chunks(line, matcher.flags, [&matcher, kinds](chunks::ByteChunk next) {
+  return classify_by_chunks(line, matcher, [&matcher, kinds](chunks::ByteChunk next) {
     chunks::ChunkMarks marks =
         chunks::equal_to(chunks::with_bits(next, matcher.case_bits[0]), matcher.first_bytes[0]);
     for (std::size_t k = 1; k < kinds; ++k) {

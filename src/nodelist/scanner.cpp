@@ -1,12 +1,17 @@
 #include "nodelist/scanner.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "nodelist/flag_matcher.h"
+#include "platform/byte_chunks.h"
 #include "text/messages.h"
 #include "text/primitives.h"
 
 namespace {
+
+namespace chunks = platform::chunks;
 
 // A comma and a line feed separate the fields that make an address; the
 // line feed never becomes part of one.
@@ -50,38 +55,72 @@ std::string_view field_from(std::string_view line, std::size_t from) {
   return std::string_view(line.data() + start, end - start);
 }
 
-// Makes the bytes of `text` from its place `from` on those of `part`. Byte
-// by byte, as the parts are short.
-void put_part(std::vector<char>& text, std::size_t from, std::string_view part) {
-  text.resize(from + part.size());
-  char* const to = text.data() + from;
-  for (std::size_t k = 0; k < part.size(); ++k) {
-    to[k] = part[k];
+struct FirstField {
+  std::string_view text;
+  bool has_letter = false;
+};
+
+// The first field of `line`, as field_from gives it, and whether it holds
+// a letter. Where the line's first chunk of bytes holds the whole field, as
+// nearly every line's does, the chunk's marks of delimiters and letters
+// tell both at once, without a loop over bytes of unknown number.
+FirstField first_field(std::string_view line) {
+  if (line.size() >= platform::chunk_size) {
+    const chunks::ByteChunk bytes = chunks::load_chunk(line.data());
+    const std::uint32_t delimiters =
+        chunks::marked_places(chunks::equal_to(bytes, ',') | chunks::equal_to(bytes, '\n'));
+    const std::uint32_t in_fields = ~delimiters & 0xFFFF;
+    if (in_fields != 0) {
+      const unsigned start = platform::first_place(in_fields);
+      // The delimiters before the field are all below `start`.
+      const std::uint32_t after = delimiters >> start;
+      if (after != 0) {
+        const unsigned end = start + platform::first_place(after);
+        const std::uint32_t field_places = ((1U << end) - 1) & ~((1U << start) - 1);
+        const std::uint32_t letters =
+            chunks::marked_places(chunks::between(chunks::with_bits(bytes, 0x20), 'a', 'z'));
+        return {line.substr(start, end - start), (letters & field_places) != 0};
+      }
+    }
   }
+  const std::string_view text = field_from(line, 0);
+  return {text, std::any_of(text.begin(), text.end(), is_letter)};
+}
+
+// Writes `part` into the address text from its place `from` on, where it
+// then ends.
+void put_part(NodeAddress& address, std::size_t from, std::string_view part) {
+  if (address.text.size() < from + part.size()) {
+    address.text.resize(from + part.size());
+  }
+  if (!part.empty()) {
+    std::memcpy(address.text.data() + from, part.data(), part.size());
+  }
+  address.size = from + part.size();
 }
 
 // A Zone line, and the default zone: the zone and the net become `number`,
 // the node "0".
 void set_zone(NodeAddress& address, std::string_view number) {
-  address.net_start = number.size() + 1;
-  put_part(address.text, 0, number);
-  address.text.push_back(':');
-  put_part(address.text, address.net_start, number);
-  address.text.push_back('/');
-  address.node_start = address.text.size();
-  address.text.push_back('0');
+  put_part(address, 0, number);
+  put_part(address, address.size, ":");
+  address.net_start = address.size;
+  put_part(address, address.size, number);
+  put_part(address, address.size, "/");
+  address.node_start = address.size;
+  put_part(address, address.size, "0");
 }
 
 // A Region or Host line: the net becomes `number`, the node "0".
 void set_net(NodeAddress& address, std::string_view number) {
-  put_part(address.text, address.net_start, number);
-  address.text.push_back('/');
-  address.node_start = address.text.size();
-  address.text.push_back('0');
+  put_part(address, address.net_start, number);
+  put_part(address, address.size, "/");
+  address.node_start = address.size;
+  put_part(address, address.size, "0");
 }
 
 void set_node(NodeAddress& address, std::string_view number) {
-  put_part(address.text, address.node_start, number);
+  put_part(address, address.node_start, number);
 }
 
 }  // namespace
@@ -90,13 +129,14 @@ void track_address(std::string_view line, NodeAddress& address) {
   // Only the first two fields matter, as a split at commas and line feeds
   // gives them. They are found in the line itself, without splitting a copy
   // of all of it. A line without a field leaves the address as it was.
-  const std::string_view keyword = field_from(line, 0);
+  const FirstField first = first_field(line);
+  const std::string_view keyword = first.text;
   if (keyword.empty()) {
     return;
   }
   // Every keyword is made of letters: a first field without a letter, such
   // as an ordinary line's node number, names none of them.
-  if (std::none_of(keyword.begin(), keyword.end(), is_letter)) {
+  if (!first.has_letter) {
     set_node(address, keyword);
     return;
   }
@@ -124,8 +164,7 @@ void track_address(std::string_view line, NodeAddress& address) {
     set_node(address, unreachable_node);
   } else {
     set_node(address, keyword);
-    lower_in_place(address.text.data() + address.node_start,
-                   address.text.data() + address.text.size());
+    lower_in_place(address.text.data() + address.node_start, address.text.data() + address.size);
   }
 }
 
@@ -148,7 +187,7 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
     }
     track_address(line, address);
     if (kind == LineKind::flagged) {
-      sink.keep(FlaggedEntry{{address.text.data(), address.text.size()}, line});
+      sink.keep(FlaggedEntry{address_text(address), line});
       ++counts.flagged_entries;
     }
     ++counts.total_entries;

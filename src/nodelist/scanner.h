@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "config/settings.h"
 #include "text/console.h"
@@ -29,13 +28,20 @@ struct ScanCounts {
 };
 
 // The address of the line being read, as the text "zone:net/node" that its
-// entry carries, with the places where the net and the node begin. A
-// structure line changes the part it names and the parts after it.
+// entry carries: the first `size` bytes of `text`, with the places where
+// the net and the node begin. A structure line changes the part it names
+// and the parts after it. A new node is written over the old one, into
+// room that is made once, as nearly every line brings one.
 struct NodeAddress {
-  std::vector<char> text = {'0', ':', '0', '/', '0'};
+  std::string text = "0:0/0";
+  std::size_t size = 5;
   std::size_t net_start = 2;
   std::size_t node_start = 4;
 };
+
+inline std::string_view address_text(const NodeAddress& address) {
+  return {address.text.data(), address.size};
+}
 
 // Node number given to Down and Hold entries; no real node has it.
 constexpr const char* unreachable_node = "65555";

@@ -12,6 +12,8 @@
 //   ByteChunk load_chunk(const char* p)        the 16 bytes from p on
 //   ChunkMarks equal_to(ByteChunk, b)          bytes equal to b
 //   ChunkMarks at_most(ByteChunk, limit)       bytes up to limit (below 0x80)
+//   ChunkMarks between(ByteChunk, low, high)   bytes from low (above 0) to
+//                                              high (below 0x80)
 //   ByteChunk with_bits(ByteChunk, bits)       every byte ORed with bits
 //   marks | marks, marks & marks               either test, both tests
 //   std::uint32_t marked_places(ChunkMarks)    one bit per marked byte

@@ -62,6 +62,14 @@ inline ChunkMarks at_most(ByteChunk chunk, unsigned char limit) {
   return {at_most_marks(chunk.low, limit), at_most_marks(chunk.high, limit)};
 }
 
+// Bytes from `low` (above 0) to `high` (below 0x80): at most the high one
+// and not at most the one below the low one.
+inline ChunkMarks between(ByteChunk chunk, unsigned char low, unsigned char high) {
+  const auto below_low = static_cast<unsigned char>(low - 1);
+  return {at_most_marks(chunk.low, high) & ~at_most_marks(chunk.low, below_low),
+          at_most_marks(chunk.high, high) & ~at_most_marks(chunk.high, below_low)};
+}
+
 inline ByteChunk with_bits(ByteChunk chunk, unsigned char bits) {
   return {chunk.low | every_byte(bits), chunk.high | every_byte(bits)};
 }

@@ -34,6 +34,14 @@ inline ChunkMarks at_most(ByteChunk chunk, unsigned char limit) {
   return {_mm_cmpeq_epi8(_mm_min_epu8(chunk.bytes, every_byte(limit)), chunk.bytes)};
 }
 
+// A byte is between the two when raising it to the low one and lowering
+// that to the high one leaves it as it was.
+inline ChunkMarks between(ByteChunk chunk, unsigned char low, unsigned char high) {
+  const __m128i clamped =
+      _mm_min_epu8(_mm_max_epu8(chunk.bytes, every_byte(low)), every_byte(high));
+  return {_mm_cmpeq_epi8(clamped, chunk.bytes)};
+}
+
 inline ByteChunk with_bits(ByteChunk chunk, unsigned char bits) {
   return {_mm_or_si128(chunk.bytes, every_byte(bits))};
 }

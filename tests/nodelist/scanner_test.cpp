@@ -72,9 +72,7 @@ TEST(TrackAddress, StructureKeywordsAndNodeNumbers) {
     NodeAddress address = address_after({"Zone,2\n", "Host,999\n", ",5\n"});
     const std::string line = c.line;
     track_address(line, address);
-    EXPECT_EQ(std::string(address.text.begin(), address.text.end()),
-              std::string(c.zone) + ":" + c.net + "/" + c.node)
-        << c.line;
+    EXPECT_EQ(address_text(address), std::string(c.zone) + ":" + c.net + "/" + c.node) << c.line;
     EXPECT_EQ(line, c.line);
   }
 }
@@ -82,7 +80,7 @@ TEST(TrackAddress, StructureKeywordsAndNodeNumbers) {
 TEST(TrackAddress, LongNumbersAreKeptWhole) {
   const std::string number(200, '7');
   const NodeAddress address = address_after({"Zone," + number + ",Big\n"});
-  EXPECT_EQ(std::string(address.text.begin(), address.text.end()), number + ":" + number + "/0");
+  EXPECT_EQ(address_text(address), number + ":" + number + "/0");
 }
 
 // --- Whole nodelists --------------------------------------------------------
