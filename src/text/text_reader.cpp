@@ -11,12 +11,10 @@ namespace {
 
 namespace chunks = platform::chunks;
 
-// Bytes asked of the file at a time.
-constexpr std::size_t read_size = std::size_t{1} << 18;
 // The most bytes a line takes from the file in the usual case: a whole
 // piece, or a shorter line with a carriage return and a line feed.
 constexpr std::size_t longest_usual_line = max_line_piece + 2;
-constexpr std::size_t buffer_size = longest_usual_line + read_size + platform::chunk_size;
+constexpr std::size_t buffer_size = longest_usual_line + text_read_size + platform::chunk_size;
 
 constexpr int end_of_file = -1;
 constexpr int read_failure = -2;
@@ -33,9 +31,9 @@ void read_more(TextReader& reader) {
   const std::size_t rest = reader.filled - reader.position;
   std::memmove(reader.buffer.data(), reader.buffer.data() + reader.position, rest);
   reader.position = 0;
-  const std::size_t got = std::fread(reader.buffer.data() + rest, 1, read_size, reader.file);
+  const std::size_t got = std::fread(reader.buffer.data() + rest, 1, text_read_size, reader.file);
   reader.filled = rest + got;
-  if (got < read_size) {
+  if (got < text_read_size) {
     if (std::ferror(reader.file)) {
       reader.read_failed = true;
     } else {

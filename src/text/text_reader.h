@@ -14,6 +14,9 @@
 // The longest piece of a line that one read delivers.
 constexpr std::size_t max_line_piece = 254;
 
+// The bytes asked of the file at a time.
+constexpr std::size_t text_read_size = std::size_t{1} << 18;
+
 struct TextReader {
   std::FILE* file = nullptr;
   // The bytes read from the file: those from `position` to `filled` are
