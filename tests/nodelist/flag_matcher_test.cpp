@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -99,6 +100,24 @@ TEST(FlagMatcher, CommentsAndFieldsThatBeginWithAWantedFlag) {
     EXPECT_EQ(name_of(classify_line(make_flag_matcher(c.flags), c.line)), name_of(c.kind))
         << c.line;
     EXPECT_EQ(name_of(rule(c.line, c.flags)), name_of(c.kind)) << c.line;
+  }
+}
+
+// Lines in memory of their own size, so that a look at a byte past the end
+// is caught where the build checks memory accesses.
+TEST(FlagMatcher, LooksAtNoBytePastTheLine) {
+  const FlagMatcher matcher = make_flag_matcher({"ibn", "ina", "cm"});
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (const std::string& pattern : {std::string(",IBN"), std::string(",c"), std::string("x;")}) {
+      const std::unique_ptr<char[]> bytes(new char[size]);
+      for (std::size_t k = 0; k < size; ++k) {
+        bytes[k] = pattern[k % pattern.size()];
+      }
+      const std::string line(bytes.get(), size);
+      EXPECT_EQ(name_of(classify_line(matcher, std::string_view(bytes.get(), size))),
+                name_of(rule(line, {"ibn", "ina", "cm"})))
+          << line;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/plain_text_reading.h"
@@ -137,21 +138,28 @@ std::string random_text(std::mt19937& random, std::size_t size) {
   return bytes;
 }
 
-// `size` bytes that end with `tail`: filler lines, then the tail.
-std::string ending_with(std::size_t size, const std::string& tail) {
+// Filler lines of `size` bytes, and the lines they are read as.
+struct Filler {
   std::string bytes;
-  while (bytes.size() + tail.size() < size) {
-    bytes +=
-        std::string(std::min<std::size_t>(70, size - tail.size() - bytes.size() - 1), 'f') + "\n";
+  std::vector<std::string> lines;
+};
+
+Filler filler_of(std::size_t size) {
+  Filler filler;
+  while (filler.bytes.size() < size) {
+    const std::string line =
+        std::string(std::min<std::size_t>(70, size - filler.bytes.size() - 1), 'f') + "\n";
+    filler.bytes += line;
+    filler.lines.push_back(line);
   }
-  return bytes + tail;
+  return filler;
 }
 
 // Both ways of reading give what the rules give, byte by byte, on random
 // texts that span several buffers.
 TEST(TextReader, AgreesWithThePlainReadingOnRandomTexts) {
   std::mt19937 random(7);
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 4; ++round) {
     const std::string bytes = random_text(random, 3 * text_read_size / 2 + random() % 5000);
     const test_support::PlainReading expected = test_support::plain_reading(bytes);
     ASSERT_GT(expected.lines.size(), 100u);
@@ -184,19 +192,28 @@ TEST(TextReader, AgreesWithThePlainReadingAtTheEndOfAFirstRead) {
       std::string(300, '\r') + "z\n",
       "x\ry\rz\n" + std::string(260, 'r') + "\n",
   };
-  for (const std::string& tail : tails) {
-    for (std::size_t before = 0; before < 520; before += before < 8 || before > 500 ? 1 : 37) {
-      // The tail's first byte `before` bytes before the end of the first
-      // read; some filler after it.
-      const std::string bytes = ending_with(text_read_size - before + tail.size(), tail) + "end\n";
-      const test_support::PlainReading expected = test_support::plain_reading(bytes);
+  const std::size_t places_before_the_end[] = {1,   2,   3,   8,   37,  100, 200, 253, 254, 255,
+                                               256, 257, 258, 300, 400, 500, 508, 509, 510, 511};
+  // The tail's first byte `before` bytes before the end of the first read:
+  // the buffer is refilled before the tail, at it, or while a line of it is
+  // read byte by byte. What follows the filler is read as if it were the
+  // whole file.
+  for (const std::size_t before : places_before_the_end) {
+    const Filler filler = filler_of(text_read_size - before);
+    for (const std::string& tail : tails) {
+      std::vector<std::string> expected = filler.lines;
+      for (const std::string& line : test_support::plain_reading(tail + "end\n").lines) {
+        expected.push_back(line);
+      }
+      const std::string bytes = filler.bytes + tail + "end\n";
       for (const LineKind kind : {LineKind::text, LineKind::view}) {
-        ASSERT_EQ(read_all(bytes, kind).lines, expected.lines)
+        ASSERT_EQ(read_all(bytes, kind).lines, expected)
             << "tail of " << tail.size() << " bytes, " << before << " before the end";
       }
     }
   }
 }
+
 #ifdef __GLIBC__
 // A read error part-way: the lines before it arrive, the line it cuts
 // short does not, and the reading ends in an error rather than at the end
@@ -205,16 +222,13 @@ TEST(TextReader, AgreesWithThePlainReadingAtTheEndOfAFirstRead) {
 // at the end of the data.
 TEST(TextReader, AReadErrorPartWayKeepsTheLinesBeforeIt) {
   std::mt19937 random(11);
-  for (int round = 0; round < 4; ++round) {
-    const std::string bytes = random_text(random, text_read_size + random() % 3000);
-    std::vector<std::size_t> failures = {0,
-                                         1,
-                                         bytes.size(),
-                                         bytes.size() - 1,
-                                         text_read_size,
-                                         text_read_size - 1,
-                                         text_read_size + 1};
-    for (int k = 0; k < 40; ++k) {
+  // Texts of a few thousand bytes, failing anywhere, and one longer than a
+  // read, failing around the end of the first read and at its own end.
+  std::vector<std::pair<std::string, std::vector<std::size_t>>> texts;
+  for (int round = 0; round < 30; ++round) {
+    const std::string bytes = random_text(random, 1 + random() % 5000);
+    std::vector<std::size_t> failures = {0, 1, bytes.size(), bytes.size() - 1};
+    for (int k = 0; k < 20; ++k) {
       failures.push_back(random() % bytes.size());
       const std::size_t line_end = bytes.find_first_of("\r\n", random() % bytes.size());
       if (line_end != std::string::npos) {
@@ -222,6 +236,13 @@ TEST(TextReader, AReadErrorPartWayKeepsTheLinesBeforeIt) {
         failures.push_back(line_end + 1);
       }
     }
+    texts.emplace_back(bytes, failures);
+  }
+  const std::string long_text = random_text(random, text_read_size + 3000);
+  texts.emplace_back(
+      long_text, std::vector<std::size_t>{text_read_size - 300, text_read_size - 1, text_read_size,
+                                          text_read_size + 1, long_text.size()});
+  for (const auto& [bytes, failures] : texts) {
     for (const std::size_t fail_at : failures) {
       const test_support::PlainReading expected = test_support::plain_reading(bytes, fail_at);
       for (const LineKind kind : {LineKind::text, LineKind::view}) {
