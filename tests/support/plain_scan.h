@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "collecting_sink.h"
 #include "config/settings.h"
-#include "support/collecting_sink.h"
-#include "support/plain_text_reading.h"
+#include "plain_text_reading.h"
 #include "text/primitives.h"
 
 namespace test_support {
