@@ -14,7 +14,9 @@ namespace chunks = platform::chunks;
 // The most bytes a line takes from the file in the usual case: a whole
 // piece, or a shorter line with a carriage return and a line feed.
 constexpr std::size_t longest_usual_line = max_line_piece + 2;
-constexpr std::size_t buffer_size = longest_usual_line + text_read_size + platform::chunk_size;
+// Behind the bytes read, room for the search's look past them.
+constexpr std::size_t search_room = 2 * platform::chunk_size;
+constexpr std::size_t buffer_size = longest_usual_line + text_read_size + search_room;
 
 constexpr int end_of_file = -1;
 constexpr int read_failure = -2;
@@ -109,11 +111,15 @@ bool is_ordinary(char c) {
 // The place of the first byte of the `n` from `p` on that is not ordinary,
 // or `n` when there is none. All four such bytes are below 0x1B, so a chunk
 // is searched for low bytes, and a low byte that is ordinary, such as a
-// tab, lets the search go on past it. Looks at up to a chunk's bytes past
-// the `n`.
+// tab, lets the search go on past it. Two chunks at a time, as a usual
+// line takes a few; looks at up to two chunks' bytes past the `n`.
 std::size_t first_rule_byte(const char* p, std::size_t n) {
-  for (std::size_t at = 0; at < n; at += platform::chunk_size) {
-    std::uint32_t low = chunks::marked_places(chunks::at_most(chunks::load_chunk(p + at), 0x1A));
+  const auto low_bytes = [p](std::size_t at) {
+    return chunks::marked_places(chunks::at_most(chunks::load_chunk(p + at), 0x1A));
+  };
+  for (std::size_t at = 0; at < n; at += search_room) {
+    std::uint32_t low = low_bytes(at) | low_bytes(at + platform::chunk_size)
+                                            << platform::chunk_size;
     for (; low != 0; low &= low - 1) {
       const std::size_t place = at + platform::first_place(low);
       if (place >= n) {
