@@ -1,8 +1,9 @@
 // Sixteen bytes of a text tested together, for the loops that look at
 // every byte of a large nodelist: the line reader's search for a line's
-// end and the scanner's search for comment marks and flags. A test marks
-// the bytes it holds for, and the marks become one bit per byte (bit k for
-// the byte at place k), whose lowest set bit is the first such byte.
+// end, the scanner's search for comment marks and flags, and its look at a
+// line's first field. A test marks the bytes it holds for, and the marks
+// become one bit per byte (bit k for the byte at place k), whose lowest set
+// bit is the first such byte.
 //
 // Two implementations of the same operations: SSE2 where the compiler
 // targets it (every x86-64 build, and the 32-bit Windows build, which is
