@@ -1,10 +1,16 @@
 #include "nodelist/flag_matcher.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
+#include "platform/byte_chunks.h"
 #include "text/primitives.h"
 
 namespace {
+
+namespace chunks = platform::chunks;
+using platform::chunk_size;
 
 // Does `text` hold a comma followed by `flag` at `comma`, comparing the
 // text's letters as lowercase?
@@ -20,70 +26,143 @@ bool flag_follows(std::string_view text, std::size_t comma, const std::string& f
   return true;
 }
 
-// Is there a comma at one of the places `from` to `to` (exclusive) that
-// is followed by one of the flags?
-bool flag_in_places(std::string_view text, std::size_t from, std::size_t to,
-                    const FlagList& flags) {
-  for (std::size_t comma = from; comma < to; ++comma) {
-    if (text[comma] != ',') {
-      continue;
-    }
-    for (const std::string& flag : flags) {
-      if (flag_follows(text, comma, flag)) {
-        return true;
-      }
+bool any_flag_follows(std::string_view text, std::size_t comma, const FlagList& flags) {
+  for (const std::string& flag : flags) {
+    if (flag_follows(text, comma, flag)) {
+      return true;
     }
   }
   return false;
 }
 
-// Eight places at a time: a place is a candidate when it holds a comma and
-// `candidates` marks the byte after it (given the eight bytes that follow
-// the eight places). Only the rare block with a candidate is looked at
-// place by place. The last block overlaps the one before it, so that no
-// place is left for a slower loop; a comma in the last place has no byte
-// after it and so begins no flag.
-template <typename Candidates>
-bool flag_in_blocks(std::string_view text, const FlagList& flags, Candidates candidates) {
-  const std::size_t n = text.size();
-  if (n < 9) {
-    return flag_in_places(text, 0, n, flags);
+// The same for the usual comma, one with a block of bytes after it, when
+// every flag fits a block: the block lowercased is compared with each flag
+// in the flag's places.
+bool any_flag_follows(std::string_view text, std::size_t comma, const FlagMatcher& matcher) {
+  if (text.size() - comma - 1 < sizeof(ByteBlock) || matcher.flag_blocks.empty()) {
+    return any_flag_follows(text, comma, matcher.flags);
   }
-  for (std::size_t at = 0;; at += 8) {
-    at = std::min(at, n - 9);
-    const ByteBlock commas = zero_bytes(load_block(text.data() + at) ^ every_byte(','));
-    if ((commas & candidates(load_block(text.data() + at + 1))) != 0 &&
-        flag_in_places(text, at, at + 8, flags)) {
+  const ByteBlock after = lower_block(load_block(text.data() + comma + 1));
+  for (const FlagBlock& flag : matcher.flag_blocks) {
+    if ((after & flag.places) == flag.bytes) {
       return true;
     }
-    if (at == n - 9) {
-      return false;
+  }
+  return false;
+}
+
+// Is there a comma in `text` that is followed by one of the flags?
+bool flag_in_places(std::string_view text, const FlagList& flags) {
+  for (std::size_t comma = 0; comma < text.size(); ++comma) {
+    if (text[comma] == ',' && any_flag_follows(text, comma, flags)) {
+      return true;
     }
   }
+  return false;
+}
+
+bool is_comment_mark(char c) {
+  return c == ';' || c == '%';
+}
+
+// The same test byte by byte, for lines shorter than a chunk and the rare
+// flag lists that the chunks do not cover.
+LineKind classify_by_places(std::string_view text, const FlagMatcher& matcher) {
+  if (is_skipped_line(text)) {
+    return LineKind::comment;
+  }
+  const bool flagged = matcher.has_empty_flag ? text.find(',') != std::string_view::npos
+                                              : flag_in_places(text, matcher.flags);
+  return flagged ? LineKind::flagged : LineKind::plain;
+}
+
+// Is one of the `candidates` (bits for the places from `at` on) a comma
+// that is followed by one of the flags?
+bool flag_at_candidates(std::string_view text, std::size_t at, std::uint32_t candidates,
+                        const FlagMatcher& matcher) {
+  for (; candidates != 0; candidates &= candidates - 1) {
+    if (any_flag_follows(text, at + platform::first_place(candidates), matcher)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A chunk of places at a time: each place is tested for a comment mark and
+// for a comma that is followed by a byte that `first_bytes` marks (given
+// the chunk of the bytes after the places); only such candidates are
+// compared with the flags. The last chunk overlaps the one before it, so
+// that no place is left for a slower loop. The chunks end one place before
+// the line does: a comma in the last place begins no flag, so only a
+// comment mark is looked for there.
+template <typename FirstBytes>
+LineKind classify_by_chunks(std::string_view text, const FlagMatcher& matcher,
+                            FirstBytes first_bytes) {
+  const char* const p = text.data();
+  const std::size_t last = text.size() - chunk_size - 1;
+  bool flagged = false;
+  // Tests the places from `at` on; false when one holds a comment mark.
+  const auto no_comment_at = [p, text, &matcher, &flagged, first_bytes](std::size_t at) {
+    const chunks::ByteChunk here = chunks::load_chunk(p + at);
+    const chunks::ChunkMarks comment_marks =
+        chunks::equal_to(here, ';') | chunks::equal_to(here, '%');
+    const chunks::ChunkMarks candidates =
+        chunks::equal_to(here, ',') & first_bytes(chunks::load_chunk(p + at + 1));
+    if (chunks::marked_places(comment_marks | candidates) == 0) {
+      return true;
+    }
+    if (chunks::marked_places(comment_marks) != 0) {
+      return false;
+    }
+    flagged = flagged || flag_at_candidates(text, at, chunks::marked_places(candidates), matcher);
+    return true;
+  };
+  for (std::size_t at = 0; at < last; at += chunk_size) {
+    if (!no_comment_at(at)) {
+      return LineKind::comment;
+    }
+  }
+  if (!no_comment_at(last) || is_comment_mark(text.back())) {
+    return LineKind::comment;
+  }
+  return flagged ? LineKind::flagged : LineKind::plain;
 }
 
 }  // namespace
 
 FlagMatcher make_flag_matcher(const FlagList& flags) {
   FlagMatcher matcher;
-  matcher.flags = flags;
+  bool all_fit_a_block = true;
   for (const std::string& flag : flags) {
+    // A flag with an uppercase letter never occurs in the line read as
+    // lowercase.
+    if (std::any_of(flag.begin(), flag.end(), [](char c) { return lower_ascii(c) != c; })) {
+      continue;
+    }
+    matcher.flags.push_back(flag);
+    all_fit_a_block = all_fit_a_block && flag.size() <= sizeof(ByteBlock);
+    if (all_fit_a_block) {
+      FlagBlock block;
+      std::memcpy(&block.bytes, flag.data(), flag.size());
+      std::memset(&block.places, 0xFF, flag.size());
+      matcher.flag_blocks.push_back(block);
+    }
     if (flag.empty()) {
       matcher.has_empty_flag = true;
       continue;
     }
-    const char first = flag[0];
-    const ByteBlock block = every_byte(static_cast<unsigned char>(first));
-    // An uppercase first byte can never match: the line is read lowercased.
-    if (lower_ascii(first) != first ||
-        std::find(matcher.first_bytes.begin(), matcher.first_bytes.end(), block) !=
-            matcher.first_bytes.end()) {
+    const auto first = static_cast<unsigned char>(flag[0]);
+    if (std::find(matcher.first_bytes.begin(), matcher.first_bytes.end(), first) !=
+        matcher.first_bytes.end()) {
       continue;
     }
-    matcher.first_bytes.push_back(block);
+    matcher.first_bytes.push_back(first);
     // A lowercase letter matches its uppercase form too, which differs in
     // the bit 0x20 alone; any other byte matches only itself.
-    matcher.case_bits.push_back(first >= 'a' && first <= 'z' ? every_byte(0x20) : 0);
+    matcher.case_bits.push_back(first >= 'a' && first <= 'z' ? 0x20 : 0);
+  }
+  if (!all_fit_a_block) {
+    matcher.flag_blocks.clear();
   }
   return matcher;
 }
@@ -91,25 +170,24 @@ FlagMatcher make_flag_matcher(const FlagList& flags) {
 // The line's letters are read as lowercase without lowercasing a copy of
 // it. The byte after the comma must be a flag's first byte; the usual
 // single first byte (of "ibn" and "ina") gets a loop of its own.
-bool carries_flag(const FlagMatcher& matcher, std::string_view line) {
-  if (matcher.has_empty_flag) {
-    return line.find(',') != std::string_view::npos;
-  }
+LineKind classify_line(const FlagMatcher& matcher, std::string_view line) {
   const std::size_t kinds = matcher.first_bytes.size();
-  if (kinds == 0) {
-    return false;
+  if (line.size() <= chunk_size || matcher.has_empty_flag || kinds == 0) {
+    return classify_by_places(line, matcher);
   }
   if (kinds == 1) {
-    const ByteBlock first = matcher.first_bytes[0];
-    const ByteBlock case_bit = matcher.case_bits[0];
-    return flag_in_blocks(line, matcher.flags, [first, case_bit](ByteBlock next) {
-      return zero_bytes((next | case_bit) ^ first);
+    const unsigned char first = matcher.first_bytes[0];
+    const unsigned char case_bit = matcher.case_bits[0];
+    return classify_by_chunks(line, matcher, [first, case_bit](chunks::ByteChunk next) {
+      return chunks::equal_to(chunks::with_bits(next, case_bit), first);
     });
   }
-  return flag_in_blocks(line, matcher.flags, [&matcher, kinds](ByteBlock next) {
-    ByteBlock marks = 0;
-    for (std::size_t k = 0; k < kinds; ++k) {
-      marks |= zero_bytes((next | matcher.case_bits[k]) ^ matcher.first_bytes[k]);
+  return classify_by_chunks(line, matcher, [&matcher, kinds](chunks::ByteChunk next) {
+    chunks::ChunkMarks marks =
+        chunks::equal_to(chunks::with_bits(next, matcher.case_bits[0]), matcher.first_bytes[0]);
+    for (std::size_t k = 1; k < kinds; ++k) {
+      marks = marks | chunks::equal_to(chunks::with_bits(next, matcher.case_bits[k]),
+                                       matcher.first_bytes[k]);
     }
     return marks;
   });

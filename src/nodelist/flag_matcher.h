@@ -1,7 +1,8 @@
-// The flag test of the scanner: a line carries a wanted flag when, read in
+// The line test of the scanner, made once from the flag list and then asked
+// once per nodelist line: a line with a semicolon or a percent sign
+// anywhere is a comment line; any other line is flagged when, read in
 // lowercase, it holds a comma followed by one of the flags, anywhere in the
-// line (the system name, location and sysop fields included). The matcher
-// is made once from the flag list and then asked once per nodelist line.
+// line (the system name, location and sysop fields included).
 #pragma once
 
 #include <string_view>
@@ -10,18 +11,30 @@
 #include "config/settings.h"
 #include "text/byte_blocks.h"
 
-// The flags made ready for the test: for each byte a flag can begin with
-// (each once), that byte in all eight places of a block and the bit a
-// letter may differ in.
+// A flag of at most eight bytes as a block: its bytes, and all bits set
+// in its places, so that it is compared with a block of the line at once.
+struct FlagBlock {
+  ByteBlock bytes = 0;
+  ByteBlock places = 0;
+};
+
+// The flags made ready for the test: the flags that can match at all, as
+// texts and, when none is longer than a block, as blocks; each byte a flag
+// can begin with (each once), and the bit in which a byte of the line may
+// differ from it.
 struct FlagMatcher {
   FlagList flags;
-  bool has_empty_flag = false;  // then every comma is a match
-  std::vector<ByteBlock> first_bytes;
-  std::vector<ByteBlock> case_bits;
+  std::vector<FlagBlock> flag_blocks;  // empty when a flag is longer
+  bool has_empty_flag = false;         // then every comma is a match
+  std::vector<unsigned char> first_bytes;
+  std::vector<unsigned char> case_bits;
 };
 
 FlagMatcher make_flag_matcher(const FlagList& flags);
 
-// Does `line` hold a comma followed by one of the flags, its letters read
-// as lowercase? The line itself is not changed.
-bool carries_flag(const FlagMatcher& matcher, std::string_view line);
+enum class LineKind { comment, flagged, plain };
+
+// Tells the kind of `line`: a comment line, else a flagged line when it
+// holds a comma followed by one of the flags, its letters read as
+// lowercase, else a plain line. The line itself is not changed.
+LineKind classify_line(const FlagMatcher& matcher, std::string_view line);

@@ -1,10 +1,17 @@
 #include "nodelist/scanner.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "nodelist/flag_matcher.h"
+#include "platform/byte_chunks.h"
 #include "text/messages.h"
 #include "text/primitives.h"
 
 namespace {
+
+namespace chunks = platform::chunks;
 
 // A comma and a line feed separate the fields that make an address; the
 // line feed never becomes part of one.
@@ -29,68 +36,135 @@ bool occurs_lowercased(std::string_view text, std::string_view word) {
   return false;
 }
 
+bool is_letter(char c) {
+  return static_cast<unsigned char>((static_cast<unsigned char>(c) | 0x20) - 'a') < 26;
+}
+
+// The field that begins at `from` or after it, as a split at commas and
+// line feeds gives it: leading delimiters are skipped, and it ends at the
+// next delimiter. Empty at the end of the line when there is none.
+std::string_view field_from(std::string_view line, std::size_t from) {
+  std::size_t start = from;
+  while (start < line.size() && is_address_delimiter(line[start])) {
+    ++start;
+  }
+  std::size_t end = start;
+  while (end < line.size() && !is_address_delimiter(line[end])) {
+    ++end;
+  }
+  return std::string_view(line.data() + start, end - start);
+}
+
+struct FirstField {
+  std::string_view text;
+  bool has_letter = false;
+};
+
+// The first field of `line`, as field_from gives it, and whether it holds
+// a letter. Where the line's first chunk of bytes holds the whole field, as
+// nearly every line's does, the chunk's marks of delimiters and letters
+// tell both at once, without a loop over bytes of unknown number.
+FirstField first_field(std::string_view line) {
+  if (line.size() >= platform::chunk_size) {
+    const chunks::ByteChunk bytes = chunks::load_chunk(line.data());
+    const std::uint32_t delimiters =
+        chunks::marked_places(chunks::equal_to(bytes, ',') | chunks::equal_to(bytes, '\n'));
+    const std::uint32_t in_fields = ~delimiters & 0xFFFF;
+    if (in_fields != 0) {
+      const unsigned start = platform::first_place(in_fields);
+      // The delimiters before the field are all below `start`.
+      const std::uint32_t after = delimiters >> start;
+      if (after != 0) {
+        const unsigned end = start + platform::first_place(after);
+        const std::uint32_t field_places = ((1U << end) - 1) & ~((1U << start) - 1);
+        const std::uint32_t letters =
+            chunks::marked_places(chunks::between(chunks::with_bits(bytes, 0x20), 'a', 'z'));
+        return {line.substr(start, end - start), (letters & field_places) != 0};
+      }
+    }
+  }
+  const std::string_view text = field_from(line, 0);
+  return {text, std::any_of(text.begin(), text.end(), is_letter)};
+}
+
+// Writes `part` into the address text from its place `from` on, where it
+// then ends.
+void put_part(NodeAddress& address, std::size_t from, std::string_view part) {
+  if (address.text.size() < from + part.size()) {
+    address.text.resize(from + part.size());
+  }
+  if (!part.empty()) {
+    std::memcpy(address.text.data() + from, part.data(), part.size());
+  }
+  address.size = from + part.size();
+}
+
+// A Zone line, and the default zone: the zone and the net become `number`,
+// the node "0".
+void set_zone(NodeAddress& address, std::string_view number) {
+  put_part(address, 0, number);
+  put_part(address, address.size, ":");
+  address.net_start = address.size;
+  put_part(address, address.size, number);
+  put_part(address, address.size, "/");
+  address.node_start = address.size;
+  put_part(address, address.size, "0");
+}
+
+// A Region or Host line: the net becomes `number`, the node "0".
+void set_net(NodeAddress& address, std::string_view number) {
+  put_part(address, address.net_start, number);
+  put_part(address, address.size, "/");
+  address.node_start = address.size;
+  put_part(address, address.size, "0");
+}
+
+void set_node(NodeAddress& address, std::string_view number) {
+  put_part(address, address.node_start, number);
+}
+
 }  // namespace
 
 void track_address(std::string_view line, NodeAddress& address) {
   // Only the first two fields matter, as a split at commas and line feeds
-  // gives them: leading delimiters are skipped and a run of delimiters
-  // separates two fields. They are found in the line itself, without
-  // splitting a copy of all of it.
-  const std::size_t n = line.size();
-  std::size_t i = 0;
-  while (i < n && is_address_delimiter(line[i])) {
-    ++i;
-  }
-  if (i == n) {
+  // gives them. They are found in the line itself, without splitting a copy
+  // of all of it. A line without a field leaves the address as it was.
+  const FirstField first = first_field(line);
+  const std::string_view keyword = first.text;
+  if (keyword.empty()) {
     return;
   }
-  const std::size_t keyword_start = i;
-  while (i < n && !is_address_delimiter(line[i])) {
-    ++i;
+  // Every keyword is made of letters: a first field without a letter, such
+  // as an ordinary line's node number, names none of them.
+  if (!first.has_letter) {
+    set_node(address, keyword);
+    return;
   }
-  const std::size_t keyword_end = i;
   // The second field, the number, is looked for only by the keywords that
-  // take it. Tells whether there is one.
-  std::string_view number;
-  const auto find_number = [&line, n, i, &number]() {
-    std::size_t j = i;
-    while (j < n && is_address_delimiter(line[j])) {
-      ++j;
-    }
-    const std::size_t start = j;
-    while (j < n && !is_address_delimiter(line[j])) {
-      ++j;
-    }
-    number = std::string_view(line.data() + start, j - start);
-    return start < n;
-  };
-
+  // take it; a keyword line without one leaves the address as it was.
+  const std::size_t after_keyword =
+      static_cast<std::size_t>(keyword.data() - line.data()) + keyword.size();
+  const std::string_view number = field_from(line, after_keyword);
   // The keyword is tested as lowercase without lowercasing a copy of it;
   // a node number taken from it is stored lowercased.
-  const std::string_view keyword(line.data() + keyword_start, keyword_end - keyword_start);
   const auto names = [keyword](std::string_view word) { return occurs_lowercased(keyword, word); };
   if (names("zone")) {
-    if (find_number()) {
-      address.zone.assign(number);
-      address.net.assign(number);
-      address.node = "0";
+    if (!number.empty()) {
+      set_zone(address, number);
     }
   } else if (names("region") || names("host")) {
-    if (find_number()) {
-      address.net.assign(number);
-      address.node = "0";
+    if (!number.empty()) {
+      set_net(address, number);
     }
   } else if (names("hub") || names("pvt")) {
-    if (find_number()) {
-      address.node.assign(number);
+    if (!number.empty()) {
+      set_node(address, number);
     }
   } else if (names("down") || names("hold")) {
-    address.node = unreachable_node;
+    set_node(address, unreachable_node);
   } else {
-    address.node.assign(keyword);
-    for (char& c : address.node) {
-      c = lower_ascii(c);
-    }
+    set_node(address, keyword);
+    lower_in_place(address.text.data() + address.node_start, address.text.data() + address.size);
   }
 }
 
@@ -101,22 +175,19 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
   }
   NodeAddress address;
   if (!default_zone.empty()) {
-    address.zone = default_zone;
-    address.net = default_zone;
+    set_zone(address, default_zone);
   }
   const FlagMatcher matcher = make_flag_matcher(flags);
   std::string_view line;
   std::string line_storage;
-  std::string address_text;  // reused from entry to entry
   while (read_text_line(reader, line, line_storage)) {
-    if (is_skipped_line(line)) {
+    const LineKind kind = classify_line(matcher, line);
+    if (kind == LineKind::comment) {
       continue;
     }
     track_address(line, address);
-    if (carries_flag(matcher, line)) {
-      address_text.clear();
-      append_pieces(address_text, {address.zone, ":", address.net, "/", address.node});
-      sink.keep(FlaggedEntry{address_text, line});
+    if (kind == LineKind::flagged) {
+      sink.keep(FlaggedEntry{address_text(address), line});
       ++counts.flagged_entries;
     }
     ++counts.total_entries;

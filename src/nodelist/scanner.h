@@ -27,12 +27,21 @@ struct ScanCounts {
   int flagged_entries = 0;  // lines that carry at least one wanted flag
 };
 
-// The address of the line being read.
+// The address of the line being read, as the text "zone:net/node" that its
+// entry carries: the first `size` bytes of `text`, with the places where
+// the net and the node begin. A structure line changes the part it names
+// and the parts after it. A new node is written over the old one, into
+// room that is made once, as nearly every line brings one.
 struct NodeAddress {
-  std::string zone = "0";
-  std::string net = "0";
-  std::string node = "0";
+  std::string text = "0:0/0";
+  std::size_t size = 5;
+  std::size_t net_start = 2;
+  std::size_t node_start = 4;
 };
+
+inline std::string_view address_text(const NodeAddress& address) {
+  return {address.text.data(), address.size};
+}
 
 // Node number given to Down and Hold entries; no real node has it.
 constexpr const char* unreachable_node = "65555";

@@ -1,8 +1,9 @@
 // Eight bytes of a text tested together, for the loops that look at every
-// byte of a large nodelist: the line reader's run of ordinary bytes, the
-// lowercasing, the field split and the flag test. Whether a block holds a
-// byte is the same on every byte order; which byte it is, is found byte by
-// byte.
+// byte of a large nodelist: the lowercasing, the field split and the
+// comparison of the bytes after a comma with the flags (the searches of
+// sixteen bytes at once are in platform/byte_chunks.h). Whether a block
+// holds a byte is the same on every byte order; which byte it is, is found
+// byte by byte.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +28,6 @@ inline ByteBlock load_block(const char* p) {
 // they are all zero, and never into the next byte.
 constexpr ByteBlock zero_bytes(ByteBlock x) {
   return ~(((x & every_byte(0x7F)) + every_byte(0x7F)) | x | every_byte(0x7F));
-}
-
-// Does `x` hold a byte below `limit` (at most 0x80)?
-constexpr bool has_byte_below(ByteBlock x, unsigned char limit) {
-  return ((x - every_byte(limit)) & ~x & every_byte(0x80)) != 0;
 }
 
 // `x` with its bytes A to Z made a to z, all eight at once: a byte below

@@ -1,35 +1,60 @@
 #include "text/text_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
+#include "platform/byte_chunks.h"
 #include "platform/platform.h"
-#include "text/byte_blocks.h"
 
 namespace {
 
-constexpr std::size_t chunk_size = 1 << 16;
+namespace chunks = platform::chunks;
+
+// The most bytes a line takes from the file in the usual case: a whole
+// piece, or a shorter line with a carriage return and a line feed.
+constexpr std::size_t longest_usual_line = max_line_piece + 2;
+// Behind the bytes read, room for the search's look past them.
+constexpr std::size_t search_room = 2 * platform::chunk_size;
+constexpr std::size_t buffer_size = longest_usual_line + text_read_size + search_room;
+
 constexpr int end_of_file = -1;
 constexpr int read_failure = -2;
 constexpr char carriage_return = '\r';
 constexpr char eof_marker = 0x1A;
 
+// Moves the bytes not yet used to the front of the buffer and reads more
+// behind them. Called while fewer than a usual line's bytes are left, it
+// keeps every line of the file that fits a piece whole in the buffer.
+void read_more(TextReader& reader) {
+  if (reader.buffer.empty()) {
+    reader.buffer.resize(buffer_size);
+  }
+  const std::size_t rest = reader.filled - reader.position;
+  std::memmove(reader.buffer.data(), reader.buffer.data() + reader.position, rest);
+  reader.position = 0;
+  const std::size_t got = std::fread(reader.buffer.data() + rest, 1, text_read_size, reader.file);
+  reader.filled = rest + got;
+  if (got < text_read_size) {
+    if (std::ferror(reader.file)) {
+      reader.read_failed = true;
+    } else {
+      reader.at_end = true;
+    }
+  }
+}
+
+bool can_read_more(const TextReader& reader) {
+  return !reader.at_end && !reader.read_failed;
+}
+
 // Next raw byte of the file, end_of_file, or read_failure.
 int next_byte(TextReader& reader) {
+  if (reader.position == reader.filled && can_read_more(reader)) {
+    read_more(reader);
+  }
   if (reader.position == reader.filled) {
-    if (reader.at_end || reader.error) {
-      return reader.error ? read_failure : end_of_file;
-    }
-    reader.buffer.resize(chunk_size);
-    reader.filled = std::fread(reader.buffer.data(), 1, chunk_size, reader.file);
-    reader.position = 0;
-    if (reader.filled == 0) {
-      if (std::ferror(reader.file)) {
-        reader.error = true;
-        return read_failure;
-      }
-      reader.at_end = true;
-      return end_of_file;
-    }
+    return reader.read_failed ? read_failure : end_of_file;
   }
   return static_cast<unsigned char>(reader.buffer[reader.position++]);
 }
@@ -41,46 +66,71 @@ int next_text_char(TextReader& reader) {
   if (c == carriage_return) {
     c = next_byte(reader);
   }
-  if (c == eof_marker) {
-    reader.eof = true;
-    return end_of_file;
-  }
-  return c;
+  return c == eof_marker ? end_of_file : c;
 }
 
-// A NUL byte is delivered unchanged too, but it ends the line's text, so
-// it is taken on its own to note where.
+// A line by the rules, character by character: for the lines that hold a
+// byte with a rule of its own other than their line end, and for the end
+// of the file.
+bool read_line_by_characters(TextReader& reader, std::string& line) {
+  line.clear();
+  std::size_t first_nul = std::string::npos;
+  while (line.size() < max_line_piece) {
+    const int c = next_text_char(reader);
+    if (c == read_failure) {
+      reader.error = true;
+      line.clear();
+      return false;
+    }
+    if (c == end_of_file) {
+      break;
+    }
+    if (c == '\0' && first_nul == std::string::npos) {
+      first_nul = line.size();
+    }
+    line.push_back(static_cast<char>(c));
+    if (c == '\n') {
+      break;
+    }
+  }
+  const bool read_any = !line.empty();
+  // A text ends at its first NUL byte: what follows it in the same piece is
+  // not part of the line, so no NUL ever reaches a field or an output file.
+  if (first_nul != std::string::npos) {
+    line.resize(first_nul);
+  }
+  return read_any;
+}
+
+// The bytes with a rule of their own: line feed, carriage return, 0x1A and
+// NUL.
 bool is_ordinary(char c) {
   return c != '\n' && c != carriage_return && c != eof_marker && c != '\0';
 }
 
-// The number of bytes at the reading position, at most `limit`, that are
-// already in the buffer and that need no rule of their own: every byte but
-// line feed, carriage return, 0x1A and NUL. All four are below 0x1B, so
-// eight bytes at a time are passed over while none of them is.
-std::size_t ordinary_run(const TextReader& reader, std::size_t limit) {
-  const std::size_t available = std::min(limit, reader.filled - reader.position);
-  if (available == 0) {
-    return 0;
-  }
-  const char* const start = reader.buffer.data() + reader.position;
-  const char* const end = start + available;
-  const char* p = start;
-  while (true) {
-    while (end - p >= static_cast<std::ptrdiff_t>(sizeof(ByteBlock)) &&
-           !has_byte_below(load_block(p), 0x1B)) {
-      p += sizeof(ByteBlock);
-    }
-    // A block with a low byte, or the last few bytes: one by one. A low byte
-    // that is ordinary, such as a tab, sends the search back to blocks.
-    const char* const block_end = std::min(p + sizeof(ByteBlock), end);
-    while (p < block_end && is_ordinary(*p)) {
-      ++p;
-    }
-    if (p < block_end || p == end) {
-      return static_cast<std::size_t>(p - start);
+// The place of the first byte of the `n` from `p` on that is not ordinary,
+// or `n` when there is none. All four such bytes are below 0x1B, so a chunk
+// is searched for low bytes, and a low byte that is ordinary, such as a
+// tab, lets the search go on past it. Two chunks at a time, as a usual
+// line takes a few; looks at up to two chunks' bytes past the `n`.
+std::size_t first_rule_byte(const char* p, std::size_t n) {
+  const auto low_bytes = [p](std::size_t at) {
+    return chunks::marked_places(chunks::at_most(chunks::load_chunk(p + at), 0x1A));
+  };
+  for (std::size_t at = 0; at < n; at += search_room) {
+    std::uint32_t low = low_bytes(at) | low_bytes(at + platform::chunk_size)
+                                            << platform::chunk_size;
+    for (; low != 0; low &= low - 1) {
+      const std::size_t place = at + platform::first_place(low);
+      if (place >= n) {
+        return n;
+      }
+      if (!is_ordinary(p[place])) {
+        return place;
+      }
     }
   }
+  return n;
 }
 
 }  // namespace
@@ -114,89 +164,41 @@ std::size_t text_file_size(const TextReader& reader) {
 }
 
 bool read_text_line(TextReader& reader, std::string& line) {
-  line.clear();
-  // Each call starts with clean end-of-file and error states of its own;
-  // an earlier read error stays recorded.
-  const bool had_error = reader.error;
-  reader.eof = false;
-  bool failed = false;
-  std::size_t first_nul = std::string::npos;
-  while (line.size() < max_line_piece) {
-    // The bytes up to the next one that needs a rule of its own are taken
-    // from the buffer as a whole; that byte, and a buffer to be refilled,
-    // go through next_text_char.
-    const std::size_t run = ordinary_run(reader, max_line_piece - line.size());
-    if (run > 0) {
-      line.append(reader.buffer.data() + reader.position, run);
-      reader.position += run;
-      continue;
-    }
-    // The usual line end, carriage return and line feed, when both are in
-    // the buffer: the line feed ends the line, as next_text_char gives it.
-    const std::size_t rest = reader.filled - reader.position;
-    const char* const next = reader.buffer.data() + reader.position;
-    const std::size_t line_end = rest >= 1 && next[0] == '\n'                                 ? 1
-                                 : rest >= 2 && next[0] == carriage_return && next[1] == '\n' ? 2
-                                                                                              : 0;
-    if (line_end > 0) {
-      line.push_back('\n');
-      reader.position += line_end;
-      break;
-    }
-    const int c = next_text_char(reader);
-    if (c == read_failure) {
-      failed = true;
-      break;
-    }
-    if (c == end_of_file) {
-      reader.eof = true;
-      break;
-    }
-    if (c == '\0' && first_nul == std::string::npos) {
-      first_nul = line.size();
-    }
-    line.push_back(static_cast<char>(c));
-    if (c == '\n') {
-      break;
-    }
-  }
-  reader.error = reader.error || had_error;
-  if (failed) {
+  std::string_view view;
+  if (!read_text_line(reader, view, line)) {
     line.clear();
     return false;
   }
-  const bool read_any = !line.empty();
-  // A text ends at its first NUL byte: what follows it in the same piece is
-  // not part of the line, so no NUL ever reaches a field or an output file.
-  if (first_nul != std::string::npos) {
-    line.resize(first_nul);
+  if (view.data() != line.data()) {
+    line.assign(view);
   }
-  return read_any;
+  return true;
 }
 
 bool read_text_line(TextReader& reader, std::string_view& line, std::string& storage) {
-  // A line of ordinary bytes that ends in the buffer with a line feed, or
-  // with a carriage return and a line feed, or that fills a whole piece, is
-  // delivered where it lies: the carriage return is dropped by putting the
-  // line feed in its place. Any other line is read byte by byte.
-  const std::size_t run = ordinary_run(reader, max_line_piece);
+  if (reader.filled - reader.position < longest_usual_line && can_read_more(reader)) {
+    read_more(reader);
+  }
+  // The usual line is delivered where it lies: ordinary bytes that end with
+  // a line feed, or with a carriage return and a line feed (the line feed
+  // then takes the carriage return's place), or that fill a whole piece.
   char* const start = reader.buffer.data() + reader.position;
-  const std::size_t rest = reader.filled - reader.position - run;
+  const std::size_t rest = reader.filled - reader.position;
+  const std::size_t end = first_rule_byte(start, std::min(rest, max_line_piece));
   std::size_t used = 0;
-  if (run == max_line_piece) {
-    used = run;
-  } else if (rest >= 1 && start[run] == '\n') {
-    used = run + 1;
-  } else if (rest >= 2 && start[run] == carriage_return && start[run + 1] == '\n') {
-    start[run] = '\n';
-    used = run + 2;
+  if (end == max_line_piece) {
+    used = end;
+  } else if (end < rest && start[end] == '\n') {
+    used = end + 1;
+  } else if (end + 1 < rest && start[end] == carriage_return && start[end + 1] == '\n') {
+    start[end] = '\n';
+    used = end + 2;
   } else {
-    const bool read_any = read_text_line(reader, storage);
+    const bool read_any = read_line_by_characters(reader, storage);
     line = storage;
     return read_any;
   }
-  reader.eof = false;
+  line = std::string_view(start, end == max_line_piece ? end : end + 1);
   reader.position += used;
-  line = std::string_view(start, run == max_line_piece ? run : run + 1);
   return true;
 }

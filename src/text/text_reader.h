@@ -14,14 +14,20 @@
 // The longest piece of a line that one read delivers.
 constexpr std::size_t max_line_piece = 254;
 
+// The bytes asked of the file at a time.
+constexpr std::size_t text_read_size = std::size_t{1} << 18;
+
 struct TextReader {
   std::FILE* file = nullptr;
-  std::vector<char> buffer;  // bytes read from the file and not yet used
-  std::size_t position = 0;  // next unused byte in `buffer`
-  std::size_t filled = 0;    // bytes in `buffer`
-  bool at_end = false;       // the underlying data is exhausted
-  bool eof = false;          // end of file was delivered
-  bool error = false;        // a read error occurred
+  // The bytes read from the file: those from `position` to `filled` are
+  // not used yet. Behind them is room for the searches, which look at
+  // several bytes at once and may look a little past the last one.
+  std::vector<char> buffer;
+  std::size_t position = 0;
+  std::size_t filled = 0;
+  bool at_end = false;       // the file has no more bytes
+  bool read_failed = false;  // reading the file failed: no byte after `filled` comes
+  bool error = false;        // a line needed a byte that the failed reading did not give
 };
 
 // Opens `path` for reading. Returns false when it cannot be opened.
@@ -41,8 +47,8 @@ std::size_t text_file_size(const TextReader& reader);
 bool read_text_line(TextReader& reader, std::string& line);
 
 // The same, delivering the line as a view that is valid until the next
-// read: into the reader's own buffer where the line lies there whole, as
-// most lines do, else into `storage`, which then holds the line.
+// read: into the reader's own buffer where the line lies there as read,
+// as nearly every line does, else into `storage`, which then holds it.
 bool read_text_line(TextReader& reader, std::string_view& line, std::string& storage);
 
 // After read_text_line returned false: did reading end because of a read

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/capture_console.h"
 #include "support/collecting_sink.h"
+#include "support/plain_scan.h"
 #include "support/temp_dir.h"
 #include "support/text_input.h"
 
@@ -17,6 +21,15 @@ using test_support::TempDir;
 using test_support::write_file;
 
 // --- Address tracking, line by line ------------------------------------
+
+// The address after the given lines, from the start.
+NodeAddress address_after(const std::vector<std::string>& lines) {
+  NodeAddress address;
+  for (const std::string& line : lines) {
+    track_address(line, address);
+  }
+  return address;
+}
 
 TEST(TrackAddress, StructureKeywordsAndNodeNumbers) {
   const struct {
@@ -60,22 +73,70 @@ TEST(TrackAddress, StructureKeywordsAndNodeNumbers) {
       {",,,\n", "2", "999", "5"},
   };
   for (const auto& c : cases) {
-    NodeAddress address{"2", "999", "5"};
+    NodeAddress address = address_after({"Zone,2\n", "Host,999\n", ",5\n"});
     const std::string line = c.line;
     track_address(line, address);
-    EXPECT_EQ(address.zone, c.zone) << c.line;
-    EXPECT_EQ(address.net, c.net) << c.line;
-    EXPECT_EQ(address.node, c.node) << c.line;
+    EXPECT_EQ(address_text(address), std::string(c.zone) + ":" + c.net + "/" + c.node) << c.line;
     EXPECT_EQ(line, c.line);
+  }
+}
+
+// Where the first field lies against the first sixteen bytes of the line,
+// which are looked at together when the line has that many.
+TEST(TrackAddress, FirstFieldsInAndBeyondTheFirstChunk) {
+  const std::string tail = ",Sys,Town,Op,-Unpublished-,300\n";
+  const struct {
+    std::string line;
+    const char* address;
+  } cases[] = {
+      {",123" + tail, "2:999/123"},
+      {",,,,,,,,,,,,,,,123" + tail, "2:999/123"},              // the field begins in the last place
+      {",,,,,,,,,,,,,,,,123" + tail, "2:999/123"},             // ... after the chunk
+      {",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,7\n", "2:999/7"},  // commas only in the chunk
+      {"123456789012345,Sys\n", "2:999/123456789012345"},      // ends in the last place
+      {"1234567890123456,Sys\n", "2:999/1234567890123456"},    // ends after the chunk
+      {"12345678901234567890" + tail, "2:999/12345678901234567890"},
+      {"123456789012345A,Sys\n", "2:999/123456789012345a"},    // a letter in the last place
+      {"12Z" + tail, "2:999/12z"},                             // the last letter
+      {"1234567890123456A,Sys\n", "2:999/1234567890123456a"},  // ... just after the chunk
+      {"\xC1\xDA\x80"
+       "123456789012,Sys\n",
+       "2:999/\xC1\xDA\x80"
+       "123456789012"},                                      // no letters
+      {"@[`{123456789012,Sys\n", "2:999/@[`{123456789012"},  // beside A to Z and a to z
+      {"xxxxxxxxxxxxxxHost,100,Net\n", "2:100/0"},           // the keyword ends in the chunk
+      {"xxxxxxxxxxxxxxxxHost,100,Net\n", "2:100/0"},         // ... after it
+      {"Hub,12345678901234567890,Hub_BBS\n", "2:999/12345678901234567890"},
+      {"123456789012345\n", "2:999/123456789012345"},  // sixteen bytes with the line feed
+      {"12345678901234\n", "2:999/12345678901234"},    // fifteen
+      {",,,,,,,,,,,,,,,\n", "2:999/5"},                // no field at all
+  };
+  for (const auto& c : cases) {
+    NodeAddress address = address_after({"Zone,2\n", "Host,999\n", ",5\n"});
+    track_address(c.line, address);
+    EXPECT_EQ(address_text(address), c.address) << c.line;
+  }
+}
+
+// Lines in memory of their own size, so that a look at a byte past the end
+// is caught where the build checks memory accesses.
+TEST(TrackAddress, LooksAtNoBytePastTheLine) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (const char fill : {',', '7', 'z'}) {
+      const std::unique_ptr<char[]> bytes(new char[size]);
+      std::fill(bytes.get(), bytes.get() + size, fill);
+      NodeAddress address;
+      track_address(std::string_view(bytes.get(), size), address);
+      const std::string expected = fill == ',' || size == 0 ? "0" : std::string(size, fill);
+      EXPECT_EQ(address_text(address), "0:0/" + expected) << size << " bytes of " << fill;
+    }
   }
 }
 
 TEST(TrackAddress, LongNumbersAreKeptWhole) {
   const std::string number(200, '7');
-  NodeAddress address;
-  track_address("Zone," + number + ",Big\n", address);
-  EXPECT_EQ(address.zone, number);
-  EXPECT_EQ(address.net, number);
+  const NodeAddress address = address_after({"Zone," + number + ",Big\n"});
+  EXPECT_EQ(address_text(address), number + ":" + number + "/0");
 }
 
 // --- Whole nodelists --------------------------------------------------------
@@ -297,6 +358,127 @@ TEST(ScanLines, ALongDefaultZoneIsKeptWhole) {
   EXPECT_EQ(outcome.entries[0],
             (KeptEntry{zone + ":999/0", "Host,999,Net,Town,Op,-Unpublished-,300,IBN\n"}));
 }
+
+// Random nodelists: structure keywords in any letter case and inside other
+// words, numbers with blanks and letters, empty fields, long first fields,
+// comment marks, flags with and without values, lines longer than a
+// piece, every line end, NUL and now and then a 0x1A inside a line.
+std::string random_nodelist(std::mt19937& random, std::size_t lines) {
+  const std::vector<std::string> keywords = {"",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "Zone",
+                                             "Region",
+                                             "Host",
+                                             "Hub",
+                                             "Pvt",
+                                             "Down",
+                                             "Hold",
+                                             "zONE",
+                                             "HOST",
+                                             "hub",
+                                             "pVT",
+                                             "DOWN",
+                                             "xHostx",
+                                             "Hubzone",
+                                             "12a",
+                                             "AB",
+                                             "holdingzone",
+                                             ",,",
+                                             ",,,,,,,,,,,,,,,,,",
+                                             "1234567890123456789",
+                                             "123456789012345Z",
+                                             "\xC9\xFF"};
+  const std::vector<std::string> numbers = {
+      "1", "999", "24", " 12", "1 2", "", "12a", "0", "65535", "123456789012345678", "A"};
+  const std::vector<std::string> flags = {"IBN",
+                                          "INA",
+                                          "ITN",
+                                          "ibn",
+                                          "Ina",
+                                          "CM",
+                                          "MO",
+                                          "XA",
+                                          "V34",
+                                          "IFC",
+                                          "IBN:host.example",
+                                          "INA:10.0.0.1",
+                                          "IBNX",
+                                          "xIBN",
+                                          "I",
+                                          ""};
+  const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\n",
+                                         "\n",   "",     "\r",   std::string("\0\n", 2)};
+  std::string text;
+  for (std::size_t k = 0; k < lines; ++k) {
+    std::string line =
+        keywords[random() % keywords.size()] + "," + numbers[random() % numbers.size()];
+    for (int field = 0; field < 5; ++field) {
+      line += "," + std::string(random() % 12, static_cast<char>('a' + random() % 26));
+    }
+    for (std::size_t flag = random() % 8; flag > 0; --flag) {
+      line += "," + flags[random() % flags.size()];
+    }
+    if (random() % 40 == 0) {
+      line.insert(random() % line.size(), random() % 2 == 0 ? ";" : "%");
+    }
+    if (random() % 50 == 0) {
+      line += "," + std::string(200 + random() % 300, 'y') + ",IBN";
+    }
+    if (random() % 300 == 0) {
+      line.insert(1 + random() % line.size(),
+                  "\x1a"
+                  "y");
+    }
+    text += line + ends[random() % ends.size()];
+  }
+  return text;
+}
+
+// The scan against the scan read literally, on random nodelists, with
+// several flag lists and default zones.
+TEST(ScanLines, AgreesWithThePlainScanOnRandomNodelists) {
+  const FlagList flag_lists[] = {
+      {"ibn", "ina"}, {"ibn", "ina", "itn", "cm"}, {"i"}, {"", "ibn"}, {}};
+  std::mt19937 random(3);
+  for (int round = 0; round < 60; ++round) {
+    const std::string nodelist = random_nodelist(random, 1 + random() % 400);
+    const FlagList& flags = flag_lists[round % 5];
+    const std::string default_zone = round % 3 == 0 ? "" : "2";
+    const test_support::PlainScan expected =
+        test_support::plain_scan(nodelist, default_zone, flags);
+    const ScanOutcome outcome = scan_text(nodelist, default_zone, flags);
+    ASSERT_EQ(outcome.entries, expected.entries) << "round " << round;
+    EXPECT_EQ(outcome.counts.total_entries, expected.total_entries) << "round " << round;
+    EXPECT_EQ(outcome.counts.flagged_entries, static_cast<int>(expected.entries.size()));
+    EXPECT_TRUE(outcome.complete);
+  }
+}
+
+#ifdef __GLIBC__
+// A read error part-way: the entries before it are handed on, in order,
+// the scan tells of the error, and the counts are those of the lines read.
+TEST(ScanLines, AReadErrorPartWayKeepsTheEntriesBeforeIt) {
+  std::mt19937 random(4);
+  for (int round = 0; round < 40; ++round) {
+    const std::string nodelist = random_nodelist(random, 1 + random() % 200);
+    const std::size_t fail_at = random() % (nodelist.size() + 1);
+    const test_support::PlainScan expected =
+        test_support::plain_scan(nodelist, "2", {"ibn", "ina"}, fail_at);
+    TextReader reader = failing_reader_over(nodelist, fail_at);
+    ASSERT_NE(reader.file, nullptr);
+    EntryCollector collector;
+    ScanCounts counts;
+    const bool complete = scan_lines(reader, "2", {"ibn", "ina"}, collector.sink(), counts);
+    close_text_file(reader);
+    ASSERT_EQ(collector.entries, expected.entries) << "failing at " << fail_at;
+    EXPECT_EQ(counts.total_entries, expected.total_entries);
+    EXPECT_EQ(complete, !expected.read_error);
+  }
+}
+#endif
 
 // The sink first learns the nodelist's size, once, before any entry.
 TEST(ScanLines, TheSinkLearnsTheSizeFirst) {

@@ -58,22 +58,4 @@ TEST(ByteBlocks, EveryByteInEveryPlace) {
   }
 }
 
-TEST(ByteBlocks, ByteBelowALimit) {
-  std::mt19937 random(11);
-  for (const int limit_value : {1, 0x1B, 0x41, 0x80}) {
-    const auto limit = static_cast<unsigned char>(limit_value);
-    for (int round = 0; round < 2000; ++round) {
-      unsigned char bytes[8];
-      bool below = false;
-      for (unsigned char& byte : bytes) {
-        // Mostly bytes at or above the limit, so that blocks without a low
-        // byte are tested as often as blocks with one.
-        byte = static_cast<unsigned char>(random() % 8 == 0 ? random() : limit + random() % 30);
-        below = below || byte < limit;
-      }
-      EXPECT_EQ(has_byte_below(block_of(bytes), limit), below) << "limit " << int{limit};
-    }
-  }
-}
-
 }  // namespace

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "support/plain_text_reading.h"
 #include "support/text_input.h"
 
 namespace {
@@ -21,10 +24,9 @@ struct ReadAll {
 // The two ways to read a line: into a text, or as a view.
 enum class LineKind { text, view };
 
-// Feeds `bytes` through the reader, the way the program's loops do: until
-// read_text_line delivers nothing.
-ReadAll read_all(const std::string& bytes, LineKind kind = LineKind::text) {
-  TextReader reader = reader_over(bytes);
+// Reads all lines, the way the program's loops do: until read_text_line
+// delivers nothing.
+ReadAll read_all_of(TextReader reader, LineKind kind) {
   ReadAll result;
   if (reader.file == nullptr) {
     ADD_FAILURE() << "no temporary file";
@@ -39,6 +41,10 @@ ReadAll read_all(const std::string& bytes, LineKind kind = LineKind::text) {
   result.read_error = ended_in_read_error(reader);
   close_text_file(reader);
   return result;
+}
+
+ReadAll read_all(const std::string& bytes, LineKind kind = LineKind::text) {
+  return read_all_of(reader_over(bytes), kind);
 }
 
 struct ReaderCase {
@@ -97,41 +103,157 @@ TEST(TextReader, DeliversLinesByTheTextModeRules) {
   }
 }
 
-TEST(TextReader, ViewsGiveTheSameLinesAsTexts) {
-  // Lines of every length around the piece size, with every kind of line
-  // end and the bytes that have rules of their own, across buffer
-  // boundaries: a view must show exactly the text the other way reads.
-  const std::string specials = std::string("\r\n\0\x1a", 4);
+// Random bytes made to meet every rule of the reader often: lines of every
+// length around the piece size, carriage returns alone, in pairs and in
+// runs (a line of many can take more bytes of the file than a buffer end
+// leaves), NUL anywhere, now and then a 0x1A inside a line (one where a
+// line begins would end the reading), other low bytes that are ordinary,
+// and bytes from 0x80 up; every other text ends with a 0x1A.
+std::string random_text(std::mt19937& random, std::size_t size) {
+  const std::string odd = std::string("\r\n\0\t\x01\x19\x1b\x80\xff", 9);
+  std::string bytes;
+  while (bytes.size() < size) {
+    const auto kind = random() % 20;
+    const std::size_t length = kind < 3   ? 250 + random() % 8
+                               : kind < 5 ? random() % 600
+                                          : random() % 90;
+    for (std::size_t k = 0; k < length; ++k) {
+      bytes +=
+          random() % 40 == 0 ? odd[random() % odd.size()] : static_cast<char>('a' + random() % 26);
+      if (random() % 20000 == 0) {
+        bytes +=
+            "\x1a"
+            "y";
+      }
+    }
+    if (kind == 5) {
+      bytes.append(random() % 300, '\r');
+    }
+    const auto end = random() % 10;
+    bytes += end < 5 ? "\r\n" : end < 8 ? "\n" : end < 9 ? "\r" : "";
+  }
+  if (random() % 2 == 0) {
+    bytes += '\x1a';
+  }
+  return bytes;
+}
+
+// Filler lines of `size` bytes, and the lines they are read as.
+struct Filler {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+Filler filler_of(std::size_t size) {
+  Filler filler;
+  while (filler.bytes.size() < size) {
+    const std::string line =
+        std::string(std::min<std::size_t>(70, size - filler.bytes.size() - 1), 'f') + "\n";
+    filler.bytes += line;
+    filler.lines.push_back(line);
+  }
+  return filler;
+}
+
+// Both ways of reading give what the rules give, byte by byte, on random
+// texts that span several buffers.
+TEST(TextReader, AgreesWithThePlainReadingOnRandomTexts) {
   std::mt19937 random(7);
-  for (int round = 0; round < 6; ++round) {
-    std::string bytes;
-    while (bytes.size() < 200000) {
-      bytes.append(random() % 300, static_cast<char>('a' + random() % 26));
-      const auto pick = random() % 20;
-      bytes += pick < 10 ? "\r\n" : pick < 17 ? "\n" : std::string(1, specials[random() % 3]);
+  for (int round = 0; round < 4; ++round) {
+    const std::string bytes = random_text(random, 3 * text_read_size / 2 + random() % 5000);
+    const test_support::PlainReading expected = test_support::plain_reading(bytes);
+    ASSERT_GT(expected.lines.size(), 100u);
+    for (const LineKind kind : {LineKind::text, LineKind::view}) {
+      const ReadAll result = read_all(bytes, kind);
+      ASSERT_EQ(result.lines, expected.lines) << "round " << round;
+      EXPECT_FALSE(result.read_error);
     }
-    if (round % 2 == 1) {
-      bytes += '\x1a';
-    }
-    const ReadAll texts = read_all(bytes, LineKind::text);
-    const ReadAll views = read_all(bytes, LineKind::view);
-    ASSERT_GT(texts.lines.size(), 1000u);
-    EXPECT_EQ(views.lines, texts.lines) << "round " << round;
   }
 }
 
-TEST(TextReader, LongInputAcrossBufferBoundaries) {
-  // Enough lines to cross the reader's internal buffer several times, with
-  // carriage returns standing right at arbitrary positions.
-  std::string bytes;
-  std::vector<std::string> expected;
-  for (int i = 0; i < 20000; ++i) {
-    const std::string text = "line " + std::to_string(i);
-    bytes += text + "\r\n";
-    expected.push_back(text + "\n");
+// Whatever lies where the first read of the file ends: every kind of line
+// end and rule byte, at every place around it, and lines that take more
+// bytes than the buffer holds there.
+TEST(TextReader, AgreesWithThePlainReadingAtTheEndOfAFirstRead) {
+  const std::string a254(254, 'a');
+  const std::string tails[] = {
+      "x\r\ny\n",
+      "x\r\r\ny\n",
+      "\r\n\r\n",
+      std::string("ab\0cd\n", 6),
+      "ab\x1a"
+      "cd\n",
+      "\x1a"
+      "rest\n",
+      a254 + "\r\n",
+      a254 + "\n",
+      a254 + "b\n",
+      a254 + "\r",
+      std::string(300, '\r') + "z\n",
+      "x\ry\rz\n" + std::string(260, 'r') + "\n",
+  };
+  const std::size_t places_before_the_end[] = {1,   2,   3,   8,   37,  100, 200, 253, 254, 255,
+                                               256, 257, 258, 300, 400, 500, 508, 509, 510, 511};
+  // The tail's first byte `before` bytes before the end of the first read:
+  // the buffer is refilled before the tail, at it, or while a line of it is
+  // read byte by byte. What follows the filler is read as if it were the
+  // whole file.
+  for (const std::size_t before : places_before_the_end) {
+    const Filler filler = filler_of(text_read_size - before);
+    for (const std::string& tail : tails) {
+      std::vector<std::string> expected = filler.lines;
+      for (const std::string& line : test_support::plain_reading(tail + "end\n").lines) {
+        expected.push_back(line);
+      }
+      const std::string bytes = filler.bytes + tail + "end\n";
+      for (const LineKind kind : {LineKind::text, LineKind::view}) {
+        ASSERT_EQ(read_all(bytes, kind).lines, expected)
+            << "tail of " << tail.size() << " bytes, " << before << " before the end";
+      }
+    }
   }
-  EXPECT_EQ(read_all(bytes).lines, expected);
 }
+
+#ifdef __GLIBC__
+// A read error part-way: the lines before it arrive, the line it cuts
+// short does not, and the reading ends in an error rather than at the end
+// of the file (unless a 0x1A ended it before), wherever the error comes: in
+// a line, right after a carriage return or a line feed, at a buffer's end,
+// at the end of the data.
+TEST(TextReader, AReadErrorPartWayKeepsTheLinesBeforeIt) {
+  std::mt19937 random(11);
+  // Texts of a few thousand bytes, failing anywhere, and one longer than a
+  // read, failing around the end of the first read and at its own end.
+  std::vector<std::pair<std::string, std::vector<std::size_t>>> texts;
+  for (int round = 0; round < 30; ++round) {
+    const std::string bytes = random_text(random, 1 + random() % 5000);
+    std::vector<std::size_t> failures = {0, 1, bytes.size(), bytes.size() - 1};
+    for (int k = 0; k < 20; ++k) {
+      failures.push_back(random() % bytes.size());
+      const std::size_t line_end = bytes.find_first_of("\r\n", random() % bytes.size());
+      if (line_end != std::string::npos) {
+        failures.push_back(line_end);
+        failures.push_back(line_end + 1);
+      }
+    }
+    texts.emplace_back(bytes, failures);
+  }
+  const std::string long_text = random_text(random, text_read_size + 3000);
+  texts.emplace_back(
+      long_text, std::vector<std::size_t>{text_read_size - 300, text_read_size - 1, text_read_size,
+                                          text_read_size + 1, long_text.size()});
+  for (const auto& [bytes, failures] : texts) {
+    for (const std::size_t fail_at : failures) {
+      const test_support::PlainReading expected = test_support::plain_reading(bytes, fail_at);
+      for (const LineKind kind : {LineKind::text, LineKind::view}) {
+        const ReadAll result = read_all_of(failing_reader_over(bytes, fail_at), kind);
+        ASSERT_EQ(result.lines, expected.lines) << "failing at " << fail_at;
+        ASSERT_EQ(result.read_error, expected.read_error) << "failing at " << fail_at;
+      }
+    }
+  }
+}
+#endif
 
 TEST(TextReader, FileThatCannotBeOpened) {
   TextReader reader;
