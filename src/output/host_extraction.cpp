@@ -15,25 +15,6 @@ struct Entry {
   }
 };
 
-// The second word of `text`, as first_two_words finds it, or an empty text.
-// A view into `text`, which stays as it is while the flag is handled.
-std::string_view second_word_of(std::string_view text) {
-  std::size_t i = 0;
-  for (int word = 0; word < 2; ++word) {
-    while (i < text.size() && is_word_separator(text[i])) {
-      ++i;
-    }
-    const std::size_t start = i;
-    while (i < text.size() && !is_word_separator(text[i])) {
-      ++i;
-    }
-    if (word == 1) {
-      return text.substr(start, i - start);
-    }
-  }
-  return {};
-}
-
 // The flag walk: fields 3 onwards in order, each lowercased as it is
 // tested; one that contains "ibn:" is an IBN flag, else one that contains
 // "ina:" an INA flag. A flag has its colons turned into blanks, and its
@@ -45,9 +26,9 @@ void walk_flags(const Entry& e, OnFlag on_flag) {
   TextSpan f;
   while (next_colon_field(e.fields, walk, f)) {
     FlagKind kind;
-    if (contains(f.view(), "ibn:")) {
+    if (field_contains(f.view(), "ibn:")) {
       kind = FlagKind::ibn;
-    } else if (contains(f.view(), "ina:")) {
+    } else if (field_contains(f.view(), "ina:")) {
       kind = FlagKind::ina;
     } else {
       continue;
@@ -78,8 +59,8 @@ void coordinator_step(const Entry& e) {
 // Every entry: a host-like system name, or else the flags.
 void ordinary_step(const Entry& e) {
   const TextSpan system_name = e.field(2);
-  if (lower_contains(system_name, ".")) {
-    if (!contains(system_name.view(), "_")) {
+  if (lower_field_contains(system_name, ".")) {
+    if (!field_contains(system_name.view(), "_")) {
       e.found(system_name.view(), e.field(4));
     }
     return;
@@ -89,7 +70,7 @@ void ordinary_step(const Entry& e) {
       if (has_dot(host)) {
         e.found(host, e.field(4));
       }
-    } else if (!lower_contains(e.field(4), "_")) {
+    } else if (!lower_field_contains(e.field(4), "_")) {
       e.found(host, e.field(5));
     } else {
       e.found(host, e.field(4));
@@ -100,8 +81,8 @@ void ordinary_step(const Entry& e) {
 // A Pvt entry: a host-like system name, or else the flags.
 void private_step(const Entry& e) {
   const TextSpan system_name = e.field(3);
-  if (lower_contains(system_name, ".")) {
-    if (!contains(system_name.view(), "_")) {
+  if (lower_field_contains(system_name, ".")) {
+    if (!field_contains(system_name.view(), "_")) {
       e.found(system_name.view(), e.field(5));
     }
     return;
@@ -119,8 +100,10 @@ void extract_hosts(const FlaggedEntry& entry, EntryFields& fields, const Finding
   const Entry e{fields, emit};
   // The keyword tests lowercase field 1; after the first it stays so.
   const TextSpan keyword = e.field(1);
-  const auto names = [&keyword](std::string_view word) { return contains(keyword.view(), word); };
-  if (lower_contains(keyword, "down") || names("hold")) {
+  const auto names = [&keyword](std::string_view word) {
+    return field_contains(keyword.view(), word);
+  };
+  if (lower_field_contains(keyword, "down") || names("hold")) {
     return;
   }
   if (names("zone")) {

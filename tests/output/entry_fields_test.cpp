@@ -73,7 +73,7 @@ TEST(EntryFields, EachEntryStartsAfresh) {
   EntryFields fields;
   take_entry(fields, "2:999/1", ",1,Sys,Town,Op,-Unpublished-,300,IBN:a.example\n");
   take_entry(fields, "2:999/2", ",2,Sys\n");
-  EXPECT_EQ(fields.numbered.size(), 3U);
+  EXPECT_EQ(fields.numbered_count, 3U);
   EXPECT_EQ(field(fields, 2).view(), "Sys");
   EXPECT_EQ(field(fields, 4).view(), "");
   ColonWalk walk = start_colon_walk(fields);
