@@ -1,198 +1,172 @@
 #include "output/entry_fields.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
-
-#include "text/byte_blocks.h"
 
 // Why this gives what a split of the whole entry gives.
 //
-// Only the numbered fields are split off; the rest are the runs of bytes
-// other than the delimiters after field 5, as a split of the whole entry
-// would make them. A field with a colon is therefore found by going from
-// the colon to the nearest delimiter on either side: before it there is
-// at least the delimiter that ended field 5, after it at least the end
-// mark.
+// The delimiters and the colons of the whole entry are marked once, a bit
+// per byte, sixteen bytes at a time. A field is a run of bytes between two
+// delimiters, so the numbered fields start where a byte that is no
+// delimiter follows a delimiter (or the entry's start) and end at the next
+// delimiter; a later field with a colon runs from the nearest delimiter
+// before its colon to the nearest after it: before it there is at least
+// the delimiter that ended field 5, after it at least the line feed after
+// the entry.
 //
-// Fields 3 onwards lie in one stretch of the text up to its end, apart
-// only by delimiters, which lowercasing leaves as they are. So the walk
-// lowercases that stretch in long pieces, up to the end of each field
-// handed out: the fields before it and the field itself, not those after
-// it, as when each field is lowercased in turn. Past field 5 this also
-// lowercases the fields without a colon, which are never read.
+// The rules change the text only by lowercasing, which leaves every
+// delimiter and colon as it is, and by turning the colons of a field handed
+// out into blanks. Those blanks lie inside that field, between the same
+// delimiters as before, so the marks still tell where every field starts
+// and ends, as the fields were split when the entry was taken. A colon so
+// turned is still marked; the walk passes over a mark whose byte is no
+// colon any more, so a later walk does not find that field again.
 //
-// A caller that turns the colons of a field handed out into blanks adds
-// delimiters only inside that field, which the walk has passed; such a
-// field holds no colon any more, so a later walk passes it over, and the
-// fields around it are still found between the same delimiters.
+// Lowercasing follows the walk: the numbered fields from 3 on up to the
+// end of each field handed out, and the field itself, as when each field
+// is lowercased in turn. The fields past field 5 without a colon are never
+// read, so their letter case does not matter.
 
 namespace {
 
-// Line feeds after the entry: a block of eight bytes loaded anywhere in
-// the entry lies within the text, and every field ends at the latest in
-// the first of them.
-constexpr std::string_view end_mark = "\n\n\n\n\n\n\n\n";
+constexpr std::size_t word_bits = 64;
+constexpr std::size_t piece = 16;  // bytes looked at together
+constexpr char line_feeds[piece] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
+                                    '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
 
-bool is_entry_delimiter(char c) {
-  return c == ',' || c == ' ' || c == '\n';
-}
-
-// The eight bytes from `p` on as one block, the first byte lowest, whatever
-// the machine's byte order (compilers make this one load where they can).
-ByteBlock load_block_low_first(const char* p) {
-  const auto byte = [p](int k) { return static_cast<ByteBlock>(static_cast<unsigned char>(p[k])); };
-  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24 | byte(4) << 32 | byte(5) << 40 |
-         byte(6) << 48 | byte(7) << 56;
-}
-
-// The place (0 to 7) of the lowest byte with its high bit set in `marks`,
-// which holds no other bits and is not 0.
-std::size_t lowest_marked_byte(ByteBlock marks) {
-  const ByteBlock lowest = marks & (~marks + 1);
-  return static_cast<std::size_t>(((lowest >> 7) * 0x0102030405060708ULL) >> 56) - 1;
-}
-
-// The high bit of each delimiter byte of `block`. Blanks and line feeds
-// are looked for only in a block that has a byte below '!' at all, which
-// most blocks of an entry have not.
-ByteBlock delimiter_marks(ByteBlock block) {
-  ByteBlock marks = zero_bytes(block ^ every_byte(','));
-  if (has_byte_below(block, '!')) {
-    marks |= zero_bytes(block ^ every_byte(' ')) | zero_bytes(block ^ every_byte('\n'));
+// The first place at or after `from` whose bit is set, or words * 64 when
+// there is none.
+std::size_t next_bit(const std::vector<std::uint64_t>& bits, std::size_t words, std::size_t from) {
+  std::size_t w = from / word_bits;
+  if (w >= words) {
+    return words * word_bits;
   }
-  return marks;
+  std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from % word_bits));
+  while (word == 0) {
+    if (++w == words) {
+      return words * word_bits;
+    }
+    word = bits[w];
+  }
+  return w * word_bits + platform::lowest_set_bit(word);
 }
 
-// The first delimiter at or after `p`, which lies inside the entry or at
-// its end.
-char* next_delimiter(char* p) {
-  for (;; p += sizeof(ByteBlock)) {
-    const ByteBlock marks = delimiter_marks(load_block_low_first(p));
-    if (marks != 0) {
-      return p + lowest_marked_byte(marks);
+// The last place before `before` whose bit is set; there is one.
+std::size_t previous_bit(const std::vector<std::uint64_t>& bits, std::size_t before) {
+  std::size_t w = before / word_bits;
+  std::uint64_t word = bits[w] & ((std::uint64_t{1} << (before % word_bits)) - 1);
+  while (word == 0) {
+    word = bits[--w];
+  }
+  return w * word_bits + platform::highest_set_bit(word);
+}
+
+void mark_bytes(EntryFields& fields) {
+  const char* const data = fields.text.data();
+  const std::size_t pieces = fields.size / piece + 1;
+  fields.words = (pieces * piece + word_bits - 1) / word_bits;
+  for (std::size_t w = 0; w < fields.words; ++w) {
+    const std::size_t first = w * (word_bits / piece);
+    const std::size_t here = std::min(word_bits / piece, pieces - first);
+    std::uint64_t delimiters = here * piece < word_bits ? ~std::uint64_t{0} << (here * piece) : 0;
+    std::uint64_t colons = 0;
+    for (std::size_t k = 0; k < here; ++k) {
+      const char* const p = data + (first + k) * piece;
+      const std::uint32_t d = platform::bytes_equal16(p, ',') | platform::bytes_equal16(p, ' ') |
+                              platform::bytes_equal16(p, '\n');
+      delimiters |= std::uint64_t{d} << (k * piece);
+      colons |= std::uint64_t{platform::bytes_equal16(p, ':')} << (k * piece);
+    }
+    fields.delimiter_bits[w] = delimiters;
+    fields.colon_bits[w] = colons;
+  }
+}
+
+// Fields 0 to 5. Going through the delimiter bits, a field starts at a
+// byte that is no delimiter after one that is, and ends at a delimiter
+// after one that is not; starts and ends take turns.
+void split_numbered(EntryFields& fields) {
+  char* const data = fields.text.data();
+  std::size_t count = 0;
+  bool in_field = false;
+  std::size_t start = 0;
+  std::uint64_t before = 1;  // the place before the entry counts as a delimiter
+  for (std::size_t w = 0; w < fields.words && count < numbered_fields; ++w) {
+    const std::uint64_t delimiters = fields.delimiter_bits[w];
+    const std::uint64_t after_delimiter = delimiters << 1 | before;
+    std::uint64_t turns = (~delimiters & after_delimiter) | (delimiters & ~after_delimiter);
+    before = delimiters >> (word_bits - 1);
+    while (turns != 0) {
+      const std::size_t at = w * word_bits + platform::lowest_set_bit(turns);
+      if (in_field) {
+        fields.numbered[count++] = {data + start, at - start};
+        if (count == numbered_fields) {
+          break;
+        }
+      } else {
+        start = at;
+      }
+      in_field = !in_field;
+      turns &= turns - 1;
     }
   }
+  fields.numbered_count = count;
 }
 
-// The field that holds the colon at `at`, which lies after the start of
-// field 3: a numbered one, or else one after field 5.
-TextSpan field_holding(const EntryFields& fields, char* at) {
-  for (std::size_t k = 3; k < fields.numbered_count; ++k) {
-    const TextSpan f = fields.numbered[k];
-    if (at < f.data + f.size) {
-      return f;
-    }
-  }
-  char* start = at;
-  while (!is_entry_delimiter(start[-1])) {
-    --start;
-  }
-  return {start, static_cast<std::size_t>(next_delimiter(at) - start)};
-}
-
-// Lowercases the bytes from `from` up to `to`: a block at a time, the
-// last block overlapping the one before it, as lowercasing twice changes
-// nothing; four bytes twice when there are fewer than eight.
 void lower_bytes(char* from, char* to) {
-  const std::size_t n = static_cast<std::size_t>(to - from);
-  const auto lower_block_at = [](char* p) {
-    const ByteBlock block = lower_block(load_block(p));
-    std::memcpy(p, &block, sizeof block);
-  };
-  const auto lower_four_at = [](char* p) {
-    std::uint32_t four;
-    std::memcpy(&four, p, sizeof four);
-    four = static_cast<std::uint32_t>(lower_block(four));
-    std::memcpy(p, &four, sizeof four);
-  };
-  if (n >= sizeof(ByteBlock)) {
-    for (char* p = from; p + sizeof(ByteBlock) < to; p += sizeof(ByteBlock)) {
-      lower_block_at(p);
-    }
-    lower_block_at(to - sizeof(ByteBlock));
-  } else if (n >= 4) {
-    lower_four_at(from);
-    lower_four_at(to - 4);
-  } else {
-    for (char* p = from; p < to; ++p) {
-      *p = lower_ascii(*p);
-    }
+  for (char* p = from; p < to; p += piece) {
+    platform::lower16(p, std::min(piece, static_cast<std::size_t>(to - p)));
   }
 }
 
-void lower_up_to(EntryFields& fields, char* to) {
+char* end_of(TextSpan span) {
+  return span.data + span.size;
+}
+
+void lower_numbered_up_to(EntryFields& fields, char* to) {
   if (to > fields.lowered_to) {
     lower_bytes(fields.lowered_to, to);
     fields.lowered_to = to;
   }
 }
 
-// Splits off fields 0 to 5 of the entry of `size` bytes at `data`, eight
-// bytes at a time: the delimiters of a block are marked at once and visited
-// in order. A field is the bytes between two delimiters that are not next
-// to each other (or the entry's start and the first delimiter).
-std::size_t split_numbered(char* data, std::size_t size,
-                           std::array<TextSpan, numbered_fields>& numbered) {
-  std::size_t count = 0;
-  char* start = data;
-  for (std::size_t i = 0; i <= size; i += sizeof(ByteBlock)) {
-    ByteBlock marks = delimiter_marks(load_block_low_first(data + i));
-    while (marks != 0) {
-      char* const delimiter = data + i + lowest_marked_byte(marks);
-      if (delimiter > start) {
-        numbered[count++] = {start, static_cast<std::size_t>(delimiter - start)};
-        if (count == numbered_fields) {
-          return count;
-        }
-      }
-      start = delimiter + 1;
-      marks &= marks - 1;
+// The second word as first_two_words() finds it, byte by byte.
+TextSpan second_word_one_by_one(TextSpan text) {
+  std::size_t i = 0;
+  for (int word = 0; word < 2; ++word) {
+    while (i < text.size && is_word_separator(text.data[i])) {
+      ++i;
+    }
+    const std::size_t start = i;
+    while (i < text.size && !is_word_separator(text.data[i])) {
+      ++i;
+    }
+    if (word == 1 && i > start) {
+      return {text.data + start, i - start};
     }
   }
-  return count;
+  return {};
 }
 
 }  // namespace
 
 void take_entry(EntryFields& fields, std::string_view address, std::string_view line) {
-  // The text only grows, so that it is filled without first being cleared.
   const std::size_t size = address.size() + 1 + line.size();
-  if (fields.text.size() < size + end_mark.size()) {
-    fields.text.resize(size + end_mark.size());
+  fields.size = size;
+  if (fields.text.size() < size + piece) {
+    fields.text.resize(size + piece);
+    const std::size_t most_words = (size + piece + word_bits - 1) / word_bits;
+    fields.delimiter_bits.resize(most_words);
+    fields.colon_bits.resize(most_words);
   }
   char* const data = fields.text.data();
   std::memcpy(data, address.data(), address.size());
   data[address.size()] = ' ';
   std::memcpy(data + address.size() + 1, line.data(), line.size());
-  std::memcpy(data + size, end_mark.data(), end_mark.size());
-  fields.size = size;
-  fields.numbered_count = split_numbered(data, size, fields.numbered);
+  std::memcpy(data + size, line_feeds, piece);
+  mark_bytes(fields);
+  split_numbered(fields);
   fields.lowered_to = fields.numbered_count > 3 ? fields.numbered[3].data : nullptr;
-}
-
-void lower_field(TextSpan text) {
-  lower_bytes(text.data, text.data + text.size);
-}
-
-std::string_view second_word_of(std::string_view text) {
-  // Every separator is a byte up to the blank, which most bytes are not.
-  const auto is_separator = [](char c) {
-    return static_cast<unsigned char>(c) <= ' ' && is_word_separator(c);
-  };
-  std::size_t i = 0;
-  for (int word = 0; word < 2; ++word) {
-    while (i < text.size() && is_separator(text[i])) {
-      ++i;
-    }
-    const std::size_t start = i;
-    while (i < text.size() && !is_separator(text[i])) {
-      ++i;
-    }
-    if (word == 1) {
-      return text.substr(start, i - start);
-    }
-  }
-  return {};
 }
 
 ColonWalk start_colon_walk(const EntryFields& fields) {
@@ -203,17 +177,75 @@ bool next_colon_field(EntryFields& fields, ColonWalk& walk, TextSpan& found) {
   if (walk.searched_to == nullptr) {
     return false;
   }
-  char* const end = fields.text.data() + fields.size;
-  char* const colon = static_cast<char*>(
-      std::memchr(walk.searched_to, ':', static_cast<std::size_t>(end - walk.searched_to)));
-  if (colon == nullptr) {
-    const TextSpan last = fields.numbered[fields.numbered_count - 1];
-    lower_up_to(fields, last.data + last.size);
-    walk.searched_to = nullptr;
-    return false;
+  char* const data = fields.text.data();
+  std::size_t colon = static_cast<std::size_t>(walk.searched_to - data);
+  for (;; ++colon) {
+    colon = next_bit(fields.colon_bits, fields.words, colon);
+    if (colon >= fields.size) {
+      lower_numbered_up_to(fields, end_of(fields.numbered[fields.numbered_count - 1]));
+      walk.searched_to = nullptr;
+      return false;
+    }
+    if (data[colon] == ':') {
+      break;
+    }
   }
-  found = field_holding(fields, colon);
-  walk.searched_to = found.data + found.size;
-  lower_up_to(fields, walk.searched_to);
+  const TextSpan last = fields.numbered[fields.numbered_count - 1];
+  found = {};
+  for (std::size_t k = 3; k < fields.numbered_count; ++k) {
+    if (data + colon < end_of(fields.numbered[k])) {
+      found = fields.numbered[k];
+      break;
+    }
+  }
+  if (found.data == nullptr) {
+    const std::size_t start = previous_bit(fields.delimiter_bits, colon) + 1;
+    const std::size_t end = next_bit(fields.delimiter_bits, fields.words, colon);
+    found = {data + start, end - start};
+    lower_bytes(found.data, end_of(found));
+  }
+  walk.searched_to = end_of(found);
+  lower_numbered_up_to(fields, std::min(walk.searched_to, end_of(last)));
   return true;
+}
+
+void lower_field(TextSpan text) {
+  lower_bytes(text.data, end_of(text));
+}
+
+void field_colons_to_spaces(TextSpan text) {
+  for (std::size_t at = 0; at < text.size; at += piece) {
+    platform::replace16(text.data + at, std::min(piece, text.size - at), ':', ' ');
+  }
+}
+
+TextSpan second_word_of(TextSpan text) {
+  if (text.size >= word_bits) {
+    return second_word_one_by_one(text);
+  }
+  // The separators of the text as bits, the words as the runs of the
+  // other bits; the second run is the word.
+  const std::uint64_t inside = (std::uint64_t{1} << text.size) - 1;
+  std::uint64_t separators = 0;
+  for (std::size_t at = 0; at < text.size; at += piece) {
+    separators |= std::uint64_t{platform::word_separators16(text.data + at)} << at;
+  }
+  separators &= inside;
+  const std::uint64_t word_bytes = ~separators & inside;
+  const auto from = [](unsigned k) { return ~std::uint64_t{0} << k; };
+  if (word_bytes == 0) {
+    return {};
+  }
+  const std::uint64_t after_first = separators & from(platform::lowest_set_bit(word_bytes));
+  if (after_first == 0) {
+    return {};
+  }
+  const std::uint64_t second = word_bytes & from(platform::lowest_set_bit(after_first));
+  if (second == 0) {
+    return {};
+  }
+  const unsigned start = platform::lowest_set_bit(second);
+  const std::uint64_t after_second = separators & from(start);
+  const std::size_t end = after_second == 0 ? text.size : platform::lowest_set_bit(after_second);
+  return {text.data + start, end - start};
 }

@@ -13,24 +13,33 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/byte_marks.h"
 #include "text/primitives.h"
 
 // The fields that can be read by number: 0 to 5.
 constexpr std::size_t numbered_fields = 6;
 
-// Working space reused from entry to entry.
+// Working space reused from entry to entry; its texts only grow.
 struct EntryFields {
-  // The address, a blank and the line (`size` bytes), then a few line
-  // feeds that end every search for a delimiter without a test of the
-  // length. Longer when an earlier entry was.
+  // The address, a blank and the line (`size` bytes), then 16 line feeds:
+  // every field has 16 bytes of the text after it.
   std::string text;
   std::size_t size = 0;
+  // One bit per byte of the text, bit i of word i / 64 for byte i: the
+  // delimiters, and the colons as the entry was taken. Marked in pieces
+  // of 16 bytes up to the piece that holds the first line feed after the
+  // entry; past it every place counts as a delimiter and none as a colon.
+  std::vector<std::uint64_t> delimiter_bits;
+  std::vector<std::uint64_t> colon_bits;
+  std::size_t words = 0;
   std::array<TextSpan, numbered_fields> numbered{};  // fields 0 to 5
   std::size_t numbered_count = 0;                    // fewer when the entry has fewer
-  char* lowered_to = nullptr;                        // fields 3 on are lowercase up to here
+  char* lowered_to = nullptr;                        // fields 3 to 5 are lowercase up to here
 };
 
 // Copies the entry into `fields.text` and splits off its numbered fields.
@@ -59,46 +68,52 @@ ColonWalk start_colon_walk(const EntryFields& fields);
 // is over.
 bool next_colon_field(EntryFields& fields, ColonWalk& walk, TextSpan& found);
 
-// The operations the rules make on fields, with the meaning of their
-// plain forms in text/primitives.h, written for the short fields and
-// needles of an entry.
+// The operations the rules make on the fields, with the meaning of their
+// plain forms in text/primitives.h, for the short fields and needles of an
+// entry. Each takes a piece of an entry's text, a field or a part of one,
+// and looks at 16 bytes at a time, reading up to 16 bytes past the piece's
+// end, which are still the entry's text.
 
 // contains(text, needle): does `needle` occur in `text`, byte for byte (an
-// empty needle always)? Compiled into each caller, so that every test is
-// made for its own needle: one pass that compares the needle's first byte,
-// or a search for the byte itself when the needle is one byte.
-inline bool field_contains(std::string_view text, std::string_view needle) {
-  if (needle.size() > text.size()) {
+// empty needle always)? Compiled into each caller, for its own needle: the
+// bits of the places where the needle's first byte stands, shifted by one
+// for the second byte and so on, are combined for 16 places at once.
+inline bool field_contains(TextSpan text, std::string_view needle) {
+  if (needle.size() > text.size) {
     return false;
   }
-  if (needle.size() <= 1) {
-    return needle.empty() || text.find(needle[0]) != std::string_view::npos;
+  if (needle.empty()) {
+    return true;
   }
-  const std::size_t last = text.size() - needle.size();
-  for (std::size_t i = 0; i <= last; ++i) {
-    if (text[i] == needle[0]) {
-      std::size_t j = 1;
-      while (j < needle.size() && text[i + j] == needle[j]) {
-        ++j;
-      }
-      if (j == needle.size()) {
-        return true;
-      }
+  const std::size_t last = text.size - needle.size();  // the last place it can start
+  for (std::size_t at = 0; at <= last; at += 16) {
+    std::uint32_t starts = 0xFFFF;
+    for (std::size_t j = 0; j < needle.size(); ++j) {
+      starts &= platform::bytes_equal16(text.data + at + j, needle[j]);
+    }
+    if (last - at < 15) {
+      starts &= (std::uint32_t{2} << (last - at)) - 1;
+    }
+    if (starts != 0) {
+      return true;
     }
   }
   return false;
 }
 
-// lower_in_place() on the bytes of `text`: A to Z become a to z.
+// lower_in_place(): A to Z become a to z.
 void lower_field(TextSpan text);
 
 // lower_contains(text, needle): lowercases `text` in place, then tells
 // whether it contains `needle`.
 inline bool lower_field_contains(TextSpan text, std::string_view needle) {
   lower_field(text);
-  return field_contains(text.view(), needle);
+  return field_contains(text, needle);
 }
 
-// second_word(text) as a view into `text`: its second word, the words
-// separated as first_two_words() separates them, or an empty text.
-std::string_view second_word_of(std::string_view text);
+// colons_to_spaces(): every colon becomes a blank.
+void field_colons_to_spaces(TextSpan text);
+
+// second_word(): the second word of `text`, the words separated as
+// first_two_words() separates them, or an empty span.
+TextSpan second_word_of(TextSpan text);
