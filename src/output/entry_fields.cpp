@@ -68,7 +68,7 @@ void mark_bytes(EntryFields& fields) {
   for (std::size_t w = 0; w < fields.words; ++w) {
     const std::size_t first = w * (word_bits / piece);
     const std::size_t here = std::min(word_bits / piece, pieces - first);
-    std::uint64_t delimiters = here * piece < word_bits ? ~std::uint64_t{0} << (here * piece) : 0;
+    std::uint64_t delimiters = 0;
     std::uint64_t colons = 0;
     for (std::size_t k = 0; k < here; ++k) {
       const char* const p = data + (first + k) * piece;

@@ -33,7 +33,7 @@ struct EntryFields {
   // One bit per byte of the text, bit i of word i / 64 for byte i: the
   // delimiters, and the colons as the entry was taken. Marked in pieces
   // of 16 bytes up to the piece that holds the first line feed after the
-  // entry; past it every place counts as a delimiter and none as a colon.
+  // entry, which ends its last field; no place past that piece is marked.
   std::vector<std::uint64_t> delimiter_bits;
   std::vector<std::uint64_t> colon_bits;
   std::size_t words = 0;
