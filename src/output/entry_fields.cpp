@@ -72,9 +72,7 @@ void mark_bytes(EntryFields& fields) {
     std::uint64_t colons = 0;
     for (std::size_t k = 0; k < here; ++k) {
       const char* const p = data + (first + k) * piece;
-      const std::uint32_t d = platform::bytes_equal16(p, ',') | platform::bytes_equal16(p, ' ') |
-                              platform::bytes_equal16(p, '\n');
-      delimiters |= std::uint64_t{d} << (k * piece);
+      delimiters |= std::uint64_t{platform::bytes_equal_any16(p, ',', ' ', '\n')} << (k * piece);
       colons |= std::uint64_t{platform::bytes_equal16(p, ':')} << (k * piece);
     }
     fields.delimiter_bits[w] = delimiters;

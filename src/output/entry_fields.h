@@ -75,9 +75,12 @@ bool next_colon_field(EntryFields& fields, ColonWalk& walk, TextSpan& found);
 // end, which are still the entry's text.
 
 // contains(text, needle): does `needle` occur in `text`, byte for byte (an
-// empty needle always)? Compiled into each caller, for its own needle: the
-// bits of the places where the needle's first byte stands, shifted by one
-// for the second byte and so on, are combined for 16 places at once.
+// empty needle always)? Compiled into each caller, for its own needle. A
+// text shorter than 8 bytes, such as a node number tested for the
+// structure keywords, is compared place by place, first byte first; a
+// longer one, or a needle of one byte, 16 places at once: the bits of the
+// places where the needle's first byte stands, those where its second byte
+// stands shifted by one, and so on, are combined.
 inline bool field_contains(TextSpan text, std::string_view needle) {
   if (needle.size() > text.size) {
     return false;
@@ -86,6 +89,18 @@ inline bool field_contains(TextSpan text, std::string_view needle) {
     return true;
   }
   const std::size_t last = text.size - needle.size();  // the last place it can start
+  if (text.size < 8 && needle.size() > 1) {
+    for (std::size_t i = 0; i <= last; ++i) {
+      std::size_t j = 0;
+      while (j < needle.size() && text.data[i + j] == needle[j]) {
+        ++j;
+      }
+      if (j == needle.size()) {
+        return true;
+      }
+    }
+    return false;
+  }
   for (std::size_t at = 0; at <= last; at += 16) {
     std::uint32_t starts = 0xFFFF;
     for (std::size_t j = 0; j < needle.size(); ++j) {

@@ -106,6 +106,27 @@ inline std::uint32_t bytes_equal16(const char* p, char c) {
 #endif
 }
 
+// Bit k of the result is set when byte k of the 16 bytes from `p` is one
+// of `a`, `b` and `c`.
+inline std::uint32_t bytes_equal_any16(const char* p, char a, char b, char c) {
+#if defined(__SSE2__)
+  const __m128i bytes = sse2::load16(p);
+  const __m128i equal = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)),
+                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b))),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(equal));
+#else
+  using namespace word_marks;
+  std::uint32_t marks = 0;
+  for (std::size_t half = 0; half < 2; ++half) {
+    const ByteBlock block = load_low_first(p + 8 * half);
+    marks |= packed(equal_marks(block, a) | equal_marks(block, b) | equal_marks(block, c))
+             << (8 * half);
+  }
+  return marks;
+#endif
+}
+
 // Bit k of the result is set when byte k of the 16 bytes from `p`
 // separates words: a blank, tab, line feed, vertical tab, form feed or
 // carriage return.

@@ -52,6 +52,11 @@ TEST(ByteMarks, MarksAsByteByByte) {
       }
       ASSERT_EQ(platform::bytes_equal16(p.data(), c), expected);
     }
+    std::uint32_t delimiters = 0;
+    for (std::size_t k = 0; k < piece; ++k) {
+      delimiters |= (p[k] == ',' || p[k] == ' ' || p[k] == '\n' ? 1U : 0U) << k;
+    }
+    ASSERT_EQ(platform::bytes_equal_any16(p.data(), ',', ' ', '\n'), delimiters);
     std::uint32_t separators = 0;
     for (std::size_t k = 0; k < piece; ++k) {
       separators |= (is_word_separator(p[k]) ? 1U : 0U) << k;
