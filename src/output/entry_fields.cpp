@@ -30,7 +30,8 @@
 namespace {
 
 constexpr std::size_t word_bits = 64;
-constexpr std::size_t piece = 16;  // bytes looked at together
+constexpr std::size_t piece = 16;                    // bytes looked at together
+constexpr std::size_t end_mark = word_bits + piece;  // line feeds after the entry
 constexpr char line_feeds[piece] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
                                     '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
 
@@ -63,15 +64,11 @@ std::size_t previous_bit(const std::vector<std::uint64_t>& bits, std::size_t bef
 
 void mark_bytes(EntryFields& fields) {
   const char* const data = fields.text.data();
-  const std::size_t pieces = fields.size / piece + 1;
-  fields.words = (pieces * piece + word_bits - 1) / word_bits;
   for (std::size_t w = 0; w < fields.words; ++w) {
-    const std::size_t first = w * (word_bits / piece);
-    const std::size_t here = std::min(word_bits / piece, pieces - first);
     std::uint64_t delimiters = 0;
     std::uint64_t colons = 0;
-    for (std::size_t k = 0; k < here; ++k) {
-      const char* const p = data + (first + k) * piece;
+    for (std::size_t k = 0; k < word_bits / piece; ++k) {
+      const char* const p = data + w * word_bits + k * piece;
       delimiters |= std::uint64_t{platform::bytes_equal_any16(p, ',', ' ', '\n')} << (k * piece);
       colons |= std::uint64_t{platform::bytes_equal16(p, ':')} << (k * piece);
     }
@@ -151,17 +148,21 @@ TextSpan second_word_one_by_one(TextSpan text) {
 void take_entry(EntryFields& fields, std::string_view address, std::string_view line) {
   const std::size_t size = address.size() + 1 + line.size();
   fields.size = size;
-  if (fields.text.size() < size + piece) {
-    fields.text.resize(size + piece);
-    const std::size_t most_words = (size + piece + word_bits - 1) / word_bits;
-    fields.delimiter_bits.resize(most_words);
-    fields.colon_bits.resize(most_words);
+  // Whole words of 64 bytes with at least 16 line feeds after the entry;
+  // the line feeds are written as five pieces whatever the entry's length.
+  fields.words = (size + piece + word_bits - 1) / word_bits;
+  if (fields.text.size() < size + end_mark) {
+    fields.text.resize(size + end_mark);
+    fields.delimiter_bits.resize(fields.words);
+    fields.colon_bits.resize(fields.words);
   }
   char* const data = fields.text.data();
   std::memcpy(data, address.data(), address.size());
   data[address.size()] = ' ';
   std::memcpy(data + address.size() + 1, line.data(), line.size());
-  std::memcpy(data + size, line_feeds, piece);
+  for (std::size_t k = 0; k < end_mark / piece; ++k) {
+    std::memcpy(data + size + k * piece, line_feeds, piece);
+  }
   mark_bytes(fields);
   split_numbered(fields);
   fields.lowered_to = fields.numbered_count > 3 ? fields.numbered[3].data : nullptr;

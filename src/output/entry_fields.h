@@ -26,14 +26,13 @@ constexpr std::size_t numbered_fields = 6;
 
 // Working space reused from entry to entry; its texts only grow.
 struct EntryFields {
-  // The address, a blank and the line (`size` bytes), then 16 line feeds:
-  // every field has 16 bytes of the text after it.
+  // The address, a blank and the line (`size` bytes), then 80 line feeds:
+  // every field has 16 bytes of the text after it, and the entry with at
+  // least 16 of them fills whole words of 64 bytes.
   std::string text;
   std::size_t size = 0;
-  // One bit per byte of the text, bit i of word i / 64 for byte i: the
-  // delimiters, and the colons as the entry was taken. Marked in pieces
-  // of 16 bytes up to the piece that holds the first line feed after the
-  // entry, which ends its last field; no place past that piece is marked.
+  // One bit per byte of those words, bit i of word i / 64 for byte i: the
+  // delimiters, and the colons as the entry was taken.
   std::vector<std::uint64_t> delimiter_bits;
   std::vector<std::uint64_t> colon_bits;
   std::size_t words = 0;

@@ -1,7 +1,8 @@
 // The sixteen-bytes-at-a-time helpers against their byte-by-byte meaning,
 // on pieces that hold every byte value in every place next to the bytes
-// most likely to disturb it. The native build checks the SSE2 forms, the
-// 32-bit Windows build (which targets no SSE2) the 64-bit word forms.
+// most likely to disturb it: the forms the build uses (SSE2 natively, the
+// portable ones in the 32-bit Windows build, which targets no SSE2) and the
+// portable forms themselves.
 #include "platform/byte_marks.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,24 @@ std::vector<std::string> pieces_around(unsigned char value, std::size_t k, std::
   return pieces;
 }
 
+// The helpers of one form.
+struct Forms {
+  const char* name;
+  std::uint32_t (*equal)(const char*, char);
+  std::uint32_t (*equal_any)(const char*, char, char, char);
+  std::uint32_t (*separators)(const char*);
+  void (*lower)(char*, std::size_t);
+  void (*replace)(char*, std::size_t, char, char);
+};
+
+const Forms all_forms[] = {
+    {"as built", platform::bytes_equal16, platform::bytes_equal_any16, platform::word_separators16,
+     platform::lower16, platform::replace16},
+    {"portable", platform::portable::bytes_equal16, platform::portable::bytes_equal_any16,
+     platform::portable::word_separators16, platform::portable::lower16,
+     platform::portable::replace16},
+};
+
 template <typename Check>
 void for_every_piece(Check check) {
   std::mt19937 random(16);
@@ -44,46 +63,50 @@ void for_every_piece(Check check) {
 }
 
 TEST(ByteMarks, MarksAsByteByByte) {
-  for_every_piece([](const std::string& p) {
-    for (const char c : {',', ' ', '\n', ':', '\0', '\xFF', 'A'}) {
-      std::uint32_t expected = 0;
-      for (std::size_t k = 0; k < piece; ++k) {
-        expected |= (p[k] == c ? 1U : 0U) << k;
+  for (const Forms& forms : all_forms) {
+    SCOPED_TRACE(forms.name);
+    for_every_piece([&forms](const std::string& p) {
+      for (const char c : {',', ' ', '\n', ':', '\0', '\xFF', 'A'}) {
+        std::uint32_t expected = 0;
+        for (std::size_t k = 0; k < piece; ++k) {
+          expected |= (p[k] == c ? 1U : 0U) << k;
+        }
+        ASSERT_EQ(forms.equal(p.data(), c), expected);
       }
-      ASSERT_EQ(platform::bytes_equal16(p.data(), c), expected);
-    }
-    std::uint32_t delimiters = 0;
-    for (std::size_t k = 0; k < piece; ++k) {
-      delimiters |= (p[k] == ',' || p[k] == ' ' || p[k] == '\n' ? 1U : 0U) << k;
-    }
-    ASSERT_EQ(platform::bytes_equal_any16(p.data(), ',', ' ', '\n'), delimiters);
-    std::uint32_t separators = 0;
-    for (std::size_t k = 0; k < piece; ++k) {
-      separators |= (is_word_separator(p[k]) ? 1U : 0U) << k;
-    }
-    ASSERT_EQ(platform::word_separators16(p.data()), separators);
-  });
+      std::uint32_t delimiters = 0;
+      std::uint32_t separators = 0;
+      for (std::size_t k = 0; k < piece; ++k) {
+        delimiters |= (p[k] == ',' || p[k] == ' ' || p[k] == '\n' ? 1U : 0U) << k;
+        separators |= (is_word_separator(p[k]) ? 1U : 0U) << k;
+      }
+      ASSERT_EQ(forms.equal_any(p.data(), ',', ' ', '\n'), delimiters);
+      ASSERT_EQ(forms.separators(p.data()), separators);
+    });
+  }
 }
 
 // Only the first n bytes change, and all 16 are written back as they were
 // or changed; the bytes after the piece are never touched.
 TEST(ByteMarks, LowerAndReplaceChangeTheFirstBytesOnly) {
-  for_every_piece([](const std::string& p) {
-    for (std::size_t n = 0; n <= piece; n += (n == 3 ? 5 : 1)) {
-      std::string lowered = p + "TAIL";
-      platform::lower16(lowered.data(), n);
-      std::string replaced = p + "TAIL";
-      platform::replace16(replaced.data(), n, ':', ' ');
-      std::string expected_lowered = p + "TAIL";
-      std::string expected_replaced = p + "TAIL";
-      for (std::size_t k = 0; k < n; ++k) {
-        expected_lowered[k] = lower_ascii(p[k]);
-        expected_replaced[k] = p[k] == ':' ? ' ' : p[k];
+  for (const Forms& forms : all_forms) {
+    SCOPED_TRACE(forms.name);
+    for_every_piece([&forms](const std::string& p) {
+      for (std::size_t n = 0; n <= piece; n += (n == 3 ? 5 : 1)) {
+        std::string lowered = p + "TAIL";
+        forms.lower(lowered.data(), n);
+        std::string replaced = p + "TAIL";
+        forms.replace(replaced.data(), n, ':', ' ');
+        std::string expected_lowered = p + "TAIL";
+        std::string expected_replaced = p + "TAIL";
+        for (std::size_t k = 0; k < n; ++k) {
+          expected_lowered[k] = lower_ascii(p[k]);
+          expected_replaced[k] = p[k] == ':' ? ' ' : p[k];
+        }
+        ASSERT_EQ(lowered, expected_lowered) << "n " << n;
+        ASSERT_EQ(replaced, expected_replaced) << "n " << n;
       }
-      ASSERT_EQ(lowered, expected_lowered) << "n " << n;
-      ASSERT_EQ(replaced, expected_replaced) << "n " << n;
-    }
-  });
+    });
+  }
 }
 
 TEST(ByteMarks, LowestAndHighestSetBit) {
