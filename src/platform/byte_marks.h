@@ -44,19 +44,28 @@ constexpr Block lower_block(Block x) {
   return x | ((from_a & ~past_z & ~x & every_byte(0x80)) >> 2);
 }
 
-// The eight bytes from `p` on as one block, the first byte lowest.
+// The eight bytes from `p` on as one block, the first byte lowest: one
+// load where the machine keeps its words so, byte by byte elsewhere.
 inline Block load_low_first(const char* p) {
   Block block = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(&block, p, sizeof block);
+#else
   for (int k = 7; k >= 0; --k) {
     block = block << 8 | static_cast<unsigned char>(p[k]);
   }
+#endif
   return block;
 }
 
 inline void store_low_first(char* p, Block block) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(p, &block, sizeof block);
+#else
   for (int k = 0; k < 8; ++k) {
     p[k] = static_cast<char>(block >> (8 * k) & 0xFF);
   }
+#endif
 }
 
 // The high bits of the eight bytes of `marks`, which holds no other bits,
