@@ -227,21 +227,18 @@ inline std::string operations_difference(EntryFields& fields, const std::string&
     for (const Place& piece : pieces_of(field_place)) {
       const TextSpan span{fields.text.data() + piece.first, piece.second};
       const std::string text = text_at(plain.text, piece);
-      // The rules' needles, and needles taken from the entry around the
-      // piece: the piece itself, with the byte after it, and parts of it.
+      // Needles of the rules (the flag names, the one-byte tests, the
+      // shortest and the longest keyword), and needles taken from the entry
+      // around the piece: the piece itself, with the byte after it, and
+      // parts of it.
       const std::string_view entry_text = plain.text;
       const std::string_view here = entry_text.substr(piece.first);
       std::vector<std::string_view> needles = {"ibn:",
                                                "ina:",
                                                ".",
                                                "_",
-                                               "down",
-                                               "hold",
-                                               "zone",
-                                               "region",
-                                               "host",
                                                "hub",
-                                               "pvt",
+                                               "region",
                                                "",
                                                here.substr(0, text.size()),
                                                here.substr(0, text.size() + 1)};
