@@ -11,27 +11,43 @@
 // number, and later fields only as flags, which hold a colon.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_marks.h"
 #include "text/primitives.h"
 
 // The fields that can be read by number: 0 to 5.
 constexpr std::size_t numbered_fields = 6;
 
-// Working space reused from entry to entry.
+// Working space reused from entry to entry; its texts only grow.
 struct EntryFields {
-  std::string text;                // the address, a blank and the line
-  std::vector<TextSpan> numbered;  // fields 0 to 5; fewer when the entry has fewer
+  // The address, a blank and the line (`size` bytes), then 80 line feeds:
+  // every field has 16 bytes of the text after it, and the entry with at
+  // least 16 of them fills whole words of 64 bytes.
+  std::string text;
+  std::size_t size = 0;
+  // One bit per byte of those words, bit i of word i / 64 for byte i: the
+  // delimiters, and the colons as the entry was taken.
+  std::vector<std::uint64_t> delimiter_bits;
+  std::vector<std::uint64_t> colon_bits;
+  std::size_t words = 0;
+  std::array<TextSpan, numbered_fields> numbered{};  // fields 0 to 5
+  std::size_t numbered_count = 0;                    // fewer when the entry has fewer
+  char* lowered_to = nullptr;                        // fields 3 to 5 are lowercase up to here
 };
 
 // Copies the entry into `fields.text` and splits off its numbered fields.
 void take_entry(EntryFields& fields, std::string_view address, std::string_view line);
 
 // Field `k` (0 to 5), or an empty span when the entry has fewer fields.
-TextSpan field(const EntryFields& fields, std::size_t k);
+inline TextSpan field(const EntryFields& fields, std::size_t k) {
+  return k < fields.numbered_count ? fields.numbered[k] : TextSpan{};
+}
 
 // A walk over the fields from field 3 on that hold a colon, in order. It
 // leaves every field that can be read (the numbered ones and those with a
@@ -42,12 +58,76 @@ TextSpan field(const EntryFields& fields, std::size_t k);
 // and turn the colons of the field handed out into blanks; a later walk
 // over the same entry then no longer finds that field.
 struct ColonWalk {
-  char* lowered_to = nullptr;   // the numbered fields from 3 on are lowercase up to here
   char* searched_to = nullptr;  // the next colon is looked for from here
 };
 
-ColonWalk start_colon_walk(EntryFields& fields);
+ColonWalk start_colon_walk(const EntryFields& fields);
 
 // The next field with a colon, lowercased, in `found`; false when the walk
 // is over.
 bool next_colon_field(EntryFields& fields, ColonWalk& walk, TextSpan& found);
+
+// The operations the rules make on the fields, with the meaning of their
+// plain forms in text/primitives.h, for the short fields and needles of an
+// entry. Each takes a piece of an entry's text, a field or a part of one,
+// and looks at 16 bytes at a time, reading up to 16 bytes past the piece's
+// end, which are still the entry's text.
+
+// contains(text, needle): does `needle` occur in `text`, byte for byte (an
+// empty needle always)? Compiled into each caller, for its own needle. A
+// text shorter than 8 bytes, such as a node number tested for the
+// structure keywords, is compared place by place, first byte first; a
+// longer one, or a needle of one byte, 16 places at once: the bits of the
+// places where the needle's first byte stands, those where its second byte
+// stands shifted by one, and so on, are combined.
+inline bool field_contains(TextSpan text, std::string_view needle) {
+  if (needle.size() > text.size) {
+    return false;
+  }
+  if (needle.empty()) {
+    return true;
+  }
+  const std::size_t last = text.size - needle.size();  // the last place it can start
+  if (text.size < 8 && needle.size() > 1) {
+    for (std::size_t i = 0; i <= last; ++i) {
+      std::size_t j = 0;
+      while (j < needle.size() && text.data[i + j] == needle[j]) {
+        ++j;
+      }
+      if (j == needle.size()) {
+        return true;
+      }
+    }
+    return false;
+  }
+  for (std::size_t at = 0; at <= last; at += 16) {
+    std::uint32_t starts = 0xFFFF;
+    for (std::size_t j = 0; j < needle.size(); ++j) {
+      starts &= platform::bytes_equal16(text.data + at + j, needle[j]);
+    }
+    if (last - at < 15) {
+      starts &= (std::uint32_t{2} << (last - at)) - 1;
+    }
+    if (starts != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// lower_in_place(): A to Z become a to z.
+void lower_field(TextSpan text);
+
+// lower_contains(text, needle): lowercases `text` in place, then tells
+// whether it contains `needle`.
+inline bool lower_field_contains(TextSpan text, std::string_view needle) {
+  lower_field(text);
+  return field_contains(text, needle);
+}
+
+// colons_to_spaces(): every colon becomes a blank.
+void field_colons_to_spaces(TextSpan text);
+
+// second_word(): the second word of `text`, the words separated as
+// first_two_words() separates them, or an empty span.
+TextSpan second_word_of(TextSpan text);

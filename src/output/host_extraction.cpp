@@ -10,29 +10,10 @@ struct Entry {
 
   TextSpan field(std::size_t k) const { return ::field(fields, k); }
 
-  void found(std::string_view host, TextSpan comment) const {
-    emit(field(0).view(), host, comment.view());
+  void found(TextSpan host, TextSpan comment) const {
+    emit(field(0).view(), host.view(), comment.view());
   }
 };
-
-// The second word of `text`, as first_two_words finds it, or an empty text.
-// A view into `text`, which stays as it is while the flag is handled.
-std::string_view second_word_of(std::string_view text) {
-  std::size_t i = 0;
-  for (int word = 0; word < 2; ++word) {
-    while (i < text.size() && is_word_separator(text[i])) {
-      ++i;
-    }
-    const std::size_t start = i;
-    while (i < text.size() && !is_word_separator(text[i])) {
-      ++i;
-    }
-    if (word == 1) {
-      return text.substr(start, i - start);
-    }
-  }
-  return {};
-}
 
 // The flag walk: fields 3 onwards in order, each lowercased as it is
 // tested; one that contains "ibn:" is an IBN flag, else one that contains
@@ -45,25 +26,25 @@ void walk_flags(const Entry& e, OnFlag on_flag) {
   TextSpan f;
   while (next_colon_field(e.fields, walk, f)) {
     FlagKind kind;
-    if (contains(f.view(), "ibn:")) {
+    if (field_contains(f, "ibn:")) {
       kind = FlagKind::ibn;
-    } else if (contains(f.view(), "ina:")) {
+    } else if (field_contains(f, "ina:")) {
       kind = FlagKind::ina;
     } else {
       continue;
     }
-    colons_to_spaces(f);
-    on_flag(kind, second_word_of(f.view()));
+    field_colons_to_spaces(f);
+    on_flag(kind, second_word_of(f));
   }
 }
 
-bool has_dot(std::string_view host) {
-  return host.find('.') != std::string_view::npos;
+bool has_dot(TextSpan host) {
+  return field_contains(host, ".");
 }
 
 // A Zone entry: flags whose host has a dot, with the sysop as comment.
 void zone_step(const Entry& e) {
-  walk_flags(e, [&e](FlagKind, std::string_view host) {
+  walk_flags(e, [&e](FlagKind, TextSpan host) {
     if (has_dot(host)) {
       e.found(host, e.field(5));
     }
@@ -72,24 +53,24 @@ void zone_step(const Entry& e) {
 
 // A Region, Host or Hub entry: every flag, with the sysop as comment.
 void coordinator_step(const Entry& e) {
-  walk_flags(e, [&e](FlagKind, std::string_view host) { e.found(host, e.field(5)); });
+  walk_flags(e, [&e](FlagKind, TextSpan host) { e.found(host, e.field(5)); });
 }
 
 // Every entry: a host-like system name, or else the flags.
 void ordinary_step(const Entry& e) {
   const TextSpan system_name = e.field(2);
-  if (lower_contains(system_name, ".")) {
-    if (!contains(system_name.view(), "_")) {
-      e.found(system_name.view(), e.field(4));
+  if (lower_field_contains(system_name, ".")) {
+    if (!field_contains(system_name, "_")) {
+      e.found(system_name, e.field(4));
     }
     return;
   }
-  walk_flags(e, [&e](FlagKind kind, std::string_view host) {
+  walk_flags(e, [&e](FlagKind kind, TextSpan host) {
     if (kind == FlagKind::ibn) {
       if (has_dot(host)) {
         e.found(host, e.field(4));
       }
-    } else if (!lower_contains(e.field(4), "_")) {
+    } else if (!lower_field_contains(e.field(4), "_")) {
       e.found(host, e.field(5));
     } else {
       e.found(host, e.field(4));
@@ -100,13 +81,13 @@ void ordinary_step(const Entry& e) {
 // A Pvt entry: a host-like system name, or else the flags.
 void private_step(const Entry& e) {
   const TextSpan system_name = e.field(3);
-  if (lower_contains(system_name, ".")) {
-    if (!contains(system_name.view(), "_")) {
-      e.found(system_name.view(), e.field(5));
+  if (lower_field_contains(system_name, ".")) {
+    if (!field_contains(system_name, "_")) {
+      e.found(system_name, e.field(5));
     }
     return;
   }
-  walk_flags(e, [&e](FlagKind, std::string_view host) { e.found(host, e.field(5)); });
+  walk_flags(e, [&e](FlagKind, TextSpan host) { e.found(host, e.field(5)); });
 }
 
 }  // namespace
@@ -119,8 +100,8 @@ void extract_hosts(const FlaggedEntry& entry, EntryFields& fields, const Finding
   const Entry e{fields, emit};
   // The keyword tests lowercase field 1; after the first it stays so.
   const TextSpan keyword = e.field(1);
-  const auto names = [&keyword](std::string_view word) { return contains(keyword.view(), word); };
-  if (lower_contains(keyword, "down") || names("hold")) {
+  const auto names = [&keyword](std::string_view word) { return field_contains(keyword, word); };
+  if (lower_field_contains(keyword, "down") || names("hold")) {
     return;
   }
   if (names("zone")) {

@@ -6,11 +6,16 @@
 // the steps make (a flag field's colons into blanks, the sysop field
 // lowercased ahead of the walk) the same way on both, and tells the first
 // place where the program hands out another field or leaves a field that
-// can be read otherwise than the plain walk. Used by the unit tests and by
-// the host extraction fuzz target.
+// can be read otherwise than the plain walk. operations_difference does
+// the same for the operations the rules make on fields, against their
+// plain forms in text/primitives.h. Used by the unit tests and by the host
+// extraction fuzz target.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -93,10 +98,11 @@ inline std::string fields_difference(const EntryFields& fields, const PlainEntry
 
 }  // namespace plain_walk
 
-// Empty when the program's walk agrees with the plain one on the entry.
-inline std::string walk_difference(const std::string& address, const std::string& line) {
+// Empty when the program's walk agrees with the plain one on the entry,
+// taken into `fields`, which may hold an earlier entry.
+inline std::string walk_difference(EntryFields& fields, const std::string& address,
+                                   const std::string& line) {
   using namespace plain_walk;
-  EntryFields fields;
   take_entry(fields, address, line);
   PlainEntry plain = plain_entry(address, line);
   std::string difference = fields_difference(fields, plain, {});
@@ -151,6 +157,132 @@ inline std::string walk_difference(const std::string& address, const std::string
     difference = fields_difference(fields, plain, visited);
     if (!difference.empty()) {
       return in_walk + "at its end: " + difference;
+    }
+  }
+  return {};
+}
+
+inline std::string walk_difference(const std::string& address, const std::string& line) {
+  EntryFields fields;
+  return walk_difference(fields, address, line);
+}
+
+namespace plain_walk {
+
+// The pieces of a field the operations are tried on: the whole field, and
+// the field without its first byte, which stands one place later against
+// the program's pieces of 16 bytes.
+inline std::vector<Place> pieces_of(Place field) {
+  std::vector<Place> pieces = {field};
+  if (field.second > 1) {
+    pieces.emplace_back(field.first + 1, field.second - 1);
+  }
+  return pieces;
+}
+
+inline std::string shown(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// One changing operation on `piece` of the entry's text: the program's
+// `fast` and the plain `plain` must leave the text alike, looked at from
+// 16 bytes before the piece to 16 bytes after it, as far as the program
+// reads and writes; the text is as before afterwards.
+template <typename Fast, typename Plain>
+std::string change_difference(EntryFields& fields, Place piece, const char* name, Fast fast,
+                              Plain plain) {
+  const std::size_t from = piece.first >= 16 ? piece.first - 16 : 0;
+  const std::size_t to = std::min(fields.text.size(), piece.first + piece.second + 16);
+  const std::string before = fields.text.substr(from, to - from);
+  std::string expected = before;
+  std::string changed = expected.substr(piece.first - from, piece.second);
+  plain(changed);
+  expected.replace(piece.first - from, piece.second, changed);
+  fast(TextSpan{fields.text.data() + piece.first, piece.second});
+  std::string difference;
+  if (fields.text.compare(from, to - from, expected) != 0) {
+    difference = std::string(name) + " of " +
+                 shown(before.substr(piece.first - from, piece.second)) +
+                 " changed the text otherwise than its plain form";
+  }
+  std::copy(before.begin(), before.end(), fields.text.begin() + static_cast<std::ptrdiff_t>(from));
+  return difference;
+}
+
+}  // namespace plain_walk
+
+// Empty when every operation the rules make on fields gives, on every
+// field of the entry and on pieces of it, what its plain form gives:
+// field_contains() as contains() for the needles the rules use and for
+// needles taken from the field, lower_field() as lower_in_place(),
+// field_colons_to_spaces() as colons_to_spaces(), second_word_of() as
+// second_word(), before and after the colons are turned into blanks. The
+// changing ones, tried on whole fields, must touch nothing outside them.
+inline std::string operations_difference(EntryFields& fields, const std::string& address,
+                                         const std::string& line) {
+  using namespace plain_walk;
+  take_entry(fields, address, line);
+  const PlainEntry plain = plain_entry(address, line);
+  for (const Place& field_place : plain.fields) {
+    for (const Place& piece : pieces_of(field_place)) {
+      const TextSpan span{fields.text.data() + piece.first, piece.second};
+      const std::string text = text_at(plain.text, piece);
+      // Needles of the rules (the flag names, the one-byte tests, the
+      // shortest and the longest keyword), and needles taken from the entry
+      // around the piece: the piece itself, with the byte after it, and
+      // parts of it.
+      const std::string_view entry_text = plain.text;
+      const std::string_view here = entry_text.substr(piece.first);
+      std::vector<std::string_view> needles = {"ibn:",
+                                               "ina:",
+                                               ".",
+                                               "_",
+                                               "hub",
+                                               "region",
+                                               "",
+                                               here.substr(0, text.size()),
+                                               here.substr(0, text.size() + 1)};
+      if (text.size() >= 3) {
+        needles.push_back(here.substr(text.size() / 2, 2));
+        needles.push_back(here.substr(1, text.size() - 1));
+        needles.push_back(here.substr(0, text.size() - 1));
+      }
+      for (const std::string_view needle : needles) {
+        if (field_contains(span, needle) != contains(text, needle)) {
+          return "field_contains(" + shown(text) + ", " + shown(std::string(needle)) + ") is wrong";
+        }
+      }
+      for (const bool colons_turned : {false, true}) {
+        std::string words = text;
+        if (colons_turned) {
+          std::replace(words.begin(), words.end(), ':', ' ');
+          std::copy(words.begin(), words.end(), span.data);
+        }
+        const TextSpan second = second_word_of(span);
+        const bool inside =
+            second.size == 0 ||
+            (second.data >= span.data && second.data + second.size <= span.data + span.size);
+        if (colons_turned) {
+          std::copy(text.begin(), text.end(), span.data);
+        }
+        if (!inside || std::string(second.view()) != second_word(words)) {
+          return "second_word_of(" + shown(words) + ") is " + shown(std::string(second.view()));
+        }
+      }
+      if (piece != field_place) {
+        continue;
+      }
+      std::string difference = change_difference(
+          fields, piece, "lower_field", [](TextSpan t) { lower_field(t); },
+          [](std::string& t) { lower_in_place(t.data(), t.data() + t.size()); });
+      if (difference.empty()) {
+        difference = change_difference(
+            fields, piece, "field_colons_to_spaces", [](TextSpan t) { field_colons_to_spaces(t); },
+            [](std::string& t) { colons_to_spaces(span_of(t)); });
+      }
+      if (!difference.empty()) {
+        return difference;
+      }
     }
   }
   return {};
