@@ -1,7 +1,9 @@
 // The chunk operations against their byte-by-byte meaning, for both
 // implementations (the SSE2 one where this build has it): every byte value
 // in every place of a chunk, beside the bytes most likely to disturb it
-// through a carry or a borrow in the 64-bit words, and random chunks.
+// through a carry or a borrow in the 64-bit words or a signed comparison,
+// and random chunks. The changing operations must change only the places
+// they are given and write back the 16 bytes alone.
 #include "platform/byte_chunks.h"
 
 #include <gtest/gtest.h>
@@ -12,154 +14,236 @@
 #include <string>
 #include <vector>
 
+#include "text/primitives.h"
+
 namespace {
 
 // Each implementation's operations under the same names.
-struct PortableChunks {
-  static constexpr const char* name = "portable";
-  using Chunk = platform::portable_chunks::ByteChunk;
-  using Marks = platform::portable_chunks::ChunkMarks;
-  static Chunk load(const char* p) { return platform::portable_chunks::load_chunk(p); }
-  static Marks equal_to(Chunk c, unsigned char b) {
-    return platform::portable_chunks::equal_to(c, b);
-  }
-  static Marks at_most(Chunk c, unsigned char b) {
-    return platform::portable_chunks::at_most(c, b);
-  }
-  static Marks between(Chunk c, unsigned char low, unsigned char high) {
-    return platform::portable_chunks::between(c, low, high);
-  }
-  static Chunk with_bits(Chunk c, unsigned char b) {
-    return platform::portable_chunks::with_bits(c, b);
-  }
-  static std::uint32_t places(Marks m) { return platform::portable_chunks::marked_places(m); }
+template <typename Chunk, typename Marks>
+struct ChunkOps {
+  const char* name;
+  Chunk (*load)(const char*);
+  void (*store)(char*, Chunk);
+  Marks (*equal_to)(Chunk, unsigned char);
+  Marks (*at_most)(Chunk, unsigned char);
+  Marks (*between)(Chunk, unsigned char, unsigned char);
+  Marks (*first_places)(std::size_t);
+  Chunk (*with_bits)(Chunk, unsigned char);
+  Chunk (*lowercase_at)(Chunk, Marks);
+  Chunk (*replace_at)(Chunk, Marks, unsigned char, unsigned char);
+  std::uint32_t (*places)(Marks);
 };
 
-#if defined(__SSE2__) && !defined(NODEMILL_PORTABLE_CHUNKS)
-struct Sse2Chunks {
-  static constexpr const char* name = "sse2";
-  using Chunk = platform::sse2_chunks::ByteChunk;
-  using Marks = platform::sse2_chunks::ChunkMarks;
-  static Chunk load(const char* p) { return platform::sse2_chunks::load_chunk(p); }
-  static Marks equal_to(Chunk c, unsigned char b) { return platform::sse2_chunks::equal_to(c, b); }
-  static Marks at_most(Chunk c, unsigned char b) { return platform::sse2_chunks::at_most(c, b); }
-  static Marks between(Chunk c, unsigned char low, unsigned char high) {
-    return platform::sse2_chunks::between(c, low, high);
-  }
-  static Chunk with_bits(Chunk c, unsigned char b) {
-    return platform::sse2_chunks::with_bits(c, b);
-  }
-  static std::uint32_t places(Marks m) { return platform::sse2_chunks::marked_places(m); }
-};
+namespace portable = platform::portable_chunks;
+const ChunkOps<portable::ByteChunk, portable::ChunkMarks> portable_ops = {"portable",
+                                                                          portable::load_chunk,
+                                                                          portable::store_chunk,
+                                                                          portable::equal_to,
+                                                                          portable::at_most,
+                                                                          portable::between,
+                                                                          portable::first_places,
+                                                                          portable::with_bits,
+                                                                          portable::lowercase_at,
+                                                                          portable::replace_at,
+                                                                          portable::marked_places};
+
+#if defined(NODEMILL_SSE2_CHUNKS)
+namespace sse2 = platform::sse2_chunks;
+const ChunkOps<sse2::ByteChunk, sse2::ChunkMarks> sse2_ops = {"sse2",
+                                                              sse2::load_chunk,
+                                                              sse2::store_chunk,
+                                                              sse2::equal_to,
+                                                              sse2::at_most,
+                                                              sse2::between,
+                                                              sse2::first_places,
+                                                              sse2::with_bits,
+                                                              sse2::lowercase_at,
+                                                              sse2::replace_at,
+                                                              sse2::marked_places};
 #endif
 
-using Bytes = std::vector<unsigned char>;
+using Bytes = std::string;  // 16 bytes
 
 // The bits of the places whose byte passes `test`.
 template <typename Test>
 std::uint32_t expected_places(const Bytes& bytes, Test test) {
   std::uint32_t places = 0;
   for (std::size_t k = 0; k < platform::chunk_size; ++k) {
-    if (test(bytes[k])) {
+    if (test(static_cast<unsigned char>(bytes[k]))) {
       places |= 1U << k;
     }
   }
   return places;
 }
 
-// Every operation on one chunk against its meaning. Returns a text naming
-// the first operation that differs, or nothing.
+// The tests of one chunk against their meaning; a text naming the first
+// that differs, or nothing.
 template <typename Ops>
-std::string first_difference(const Bytes& bytes) {
-  const typename Ops::Chunk chunk = Ops::load(reinterpret_cast<const char*>(bytes.data()));
-  for (const int b : std::initializer_list<int>{0x00, 0x0A, 0x0D, 0x1A, ',', ';', '%', 'i', 'I',
-                                                0x7F, 0x80, 0xC9, 0xFF}) {
+std::string first_test_difference(const Ops& ops, const Bytes& bytes) {
+  const auto chunk = ops.load(bytes.data());
+  for (const int b : std::initializer_list<int>{0x00, 0x0A, 0x0D, 0x1A, ' ', ',', ':', ';', '%',
+                                                'i', 'I', 'A', 0x7F, 0x80, 0xC9, 0xFF}) {
     const auto value = static_cast<unsigned char>(b);
-    if (Ops::places(Ops::equal_to(chunk, value)) !=
+    if (ops.places(ops.equal_to(chunk, value)) !=
         expected_places(bytes, [value](unsigned char c) { return c == value; })) {
       return "equal_to " + std::to_string(b);
     }
-    if (Ops::places(Ops::equal_to(Ops::with_bits(chunk, 0x20), value)) !=
+    if (ops.places(ops.equal_to(ops.with_bits(chunk, 0x20), value)) !=
         expected_places(bytes, [value](unsigned char c) { return (c | 0x20) == value; })) {
       return "with_bits 0x20, equal_to " + std::to_string(b);
     }
   }
   for (const int limit : {0x00, 0x01, 0x0A, 0x1A, 0x40, 0x7F}) {
     const auto value = static_cast<unsigned char>(limit);
-    if (Ops::places(Ops::at_most(chunk, value)) !=
+    if (ops.places(ops.at_most(chunk, value)) !=
         expected_places(bytes, [value](unsigned char c) { return c <= value; })) {
       return "at_most " + std::to_string(limit);
     }
   }
-  const int ranges[][2] = {{'a', 'z'}, {1, 0x7F}, {'0', '9'}, {0x20, 0x20}, {1, 1}};
+  const int ranges[][2] = {{'a', 'z'}, {'A', 'Z'}, {1, 0x7F},    {0, 0x7F}, {0, 0},
+                           {'0', '9'}, {' ', ' '}, {'\t', '\r'}, {1, 1},    {0x7F, 0x7F}};
   for (const auto& range : ranges) {
     const auto low = static_cast<unsigned char>(range[0]);
     const auto high = static_cast<unsigned char>(range[1]);
-    if (Ops::places(Ops::between(chunk, low, high)) !=
+    if (ops.places(ops.between(chunk, low, high)) !=
         expected_places(bytes, [low, high](unsigned char c) { return c >= low && c <= high; })) {
       return "between " + std::to_string(range[0]) + " " + std::to_string(range[1]);
     }
   }
   const std::uint32_t commas = expected_places(bytes, [](unsigned char c) { return c == ','; });
   const std::uint32_t lows = expected_places(bytes, [](unsigned char c) { return c <= 0x1A; });
-  if (Ops::places(Ops::equal_to(chunk, ',') | Ops::at_most(chunk, 0x1A)) != (commas | lows) ||
-      Ops::places(Ops::equal_to(chunk, ',') & Ops::at_most(chunk, 0x1A)) != (commas & lows)) {
+  if (ops.places(ops.equal_to(chunk, ',') | ops.at_most(chunk, 0x1A)) != (commas | lows) ||
+      ops.places(ops.equal_to(chunk, ',') & ops.at_most(chunk, 0x1A)) != (commas & lows)) {
     return "| or &";
+  }
+  // The marks an entry's fields take: its delimiters, and the separators
+  // of words.
+  const std::uint32_t delimiters =
+      expected_places(bytes, [](unsigned char c) { return c == ',' || c == ' ' || c == '\n'; });
+  if (ops.places(ops.equal_to(chunk, ',') | ops.equal_to(chunk, ' ') | ops.equal_to(chunk, '\n')) !=
+      delimiters) {
+    return "comma, blank or line feed";
+  }
+  const std::uint32_t separators = expected_places(
+      bytes, [](unsigned char c) { return is_word_separator(static_cast<char>(c)); });
+  if (ops.places(ops.equal_to(chunk, ' ') | ops.between(chunk, '\t', '\r')) != separators) {
+    return "word separators";
+  }
+  return "";
+}
+
+// The changing operations on one chunk, for the first n places and for
+// places marked by a test: only those places change, the 16 bytes are
+// written back and the bytes after them are left alone. A text naming the
+// first that differs, or nothing.
+template <typename Ops>
+std::string first_change_difference(const Ops& ops, const Bytes& bytes, const Bytes& selector) {
+  const auto chunk = ops.load(bytes.data());
+  const auto lowercase = [](char c) { return lower_ascii(c); };
+  const auto colon_to_blank = [](char c) { return c == ':' ? ' ' : c; };
+  // Stores `changed` in front of a tail and compares it with `bytes`
+  // changed by `meaning` in the places `in_place` names.
+  const auto differs = [&bytes](auto changed, const auto& ops_, auto meaning, auto in_place) {
+    std::string written = bytes + "TAIL";
+    ops_.store(written.data(), changed);
+    std::string expected = bytes + "TAIL";
+    for (std::size_t k = 0; k < platform::chunk_size; ++k) {
+      if (in_place(k)) {
+        expected[k] = meaning(bytes[k]);
+      }
+    }
+    return written != expected;
+  };
+  const auto all = [](std::size_t) { return true; };
+  if (differs(
+          chunk, ops, [](char c) { return c; }, all)) {
+    return "store_chunk";
+  }
+  for (std::size_t n = 0; n <= platform::chunk_size; ++n) {
+    if (ops.places(ops.first_places(n)) != (1U << n) - 1) {
+      return "first_places " + std::to_string(n);
+    }
+    const auto first_n = [n](std::size_t k) { return k < n; };
+    if (differs(ops.lowercase_at(chunk, ops.first_places(n)), ops, lowercase, first_n)) {
+      return "lowercase_at the first " + std::to_string(n);
+    }
+    if (differs(ops.replace_at(chunk, ops.first_places(n), ':', ' '), ops, colon_to_blank,
+                first_n)) {
+      return "replace_at the first " + std::to_string(n);
+    }
+  }
+  // Places marked by a test of another chunk: where `selector` holds 'x'.
+  const auto marked = ops.equal_to(ops.load(selector.data()), 'x');
+  const auto selected = [&selector](std::size_t k) { return selector[k] == 'x'; };
+  if (differs(ops.lowercase_at(chunk, marked), ops, lowercase, selected)) {
+    return "lowercase_at marked places";
+  }
+  const auto blank_to_nul = [](char c) { return c == ' ' ? '\0' : c; };
+  if (differs(ops.replace_at(chunk, marked, ' ', '\0'), ops, blank_to_nul, selected)) {
+    return "replace_at marked places";
   }
   return "";
 }
 
 template <typename Ops>
-void check_every_byte_in_every_place() {
+std::string first_difference(const Ops& ops, const Bytes& bytes, const Bytes& selector) {
+  const std::string tests = first_test_difference(ops, bytes);
+  return tests.empty() ? first_change_difference(ops, bytes, selector) : tests;
+}
+
+Bytes random_selector(std::mt19937& random) {
+  Bytes selector(platform::chunk_size, '.');
+  for (char& c : selector) {
+    c = random() % 2 == 0 ? 'x' : '.';
+  }
+  return selector;
+}
+
+template <typename Ops>
+void check_every_byte_in_every_place(const Ops& ops) {
   std::mt19937 random(5);
   for (int value = 0; value < 256; ++value) {
     for (std::size_t k = 0; k < platform::chunk_size; ++k) {
-      for (const int fill : {0x00, 0xFF, 0x80, 0x7F, 0x01, 0x1A, 0x60, 0x7B, 0x2C, -1}) {
-        Bytes bytes(platform::chunk_size);
-        for (unsigned char& byte : bytes) {
-          byte = static_cast<unsigned char>(fill < 0 ? random() : static_cast<unsigned>(fill));
+      for (const int fill : {0x00, 0xFF, 0x80, 0x7F, 0x01, 0x08, 0x0E, 0x1A, 0x40, 0x41, 0x5A, 0x5B,
+                             0x60, 0x7B, 0x2C, 0x3A, -1}) {
+        Bytes bytes(platform::chunk_size, '\0');
+        for (char& byte : bytes) {
+          byte = static_cast<char>(fill < 0 ? random() : static_cast<unsigned>(fill));
         }
-        bytes[k] = static_cast<unsigned char>(value);
-        ASSERT_EQ(first_difference<Ops>(bytes), "")
-            << Ops::name << ": byte " << value << " at place " << k << " among " << fill;
+        bytes[k] = static_cast<char>(value);
+        ASSERT_EQ(first_difference(ops, bytes, random_selector(random)), "")
+            << ops.name << ": byte " << value << " at place " << k << " among " << fill;
       }
     }
   }
 }
 
 template <typename Ops>
-void check_random_chunks() {
+void check_random_chunks(const Ops& ops) {
   std::mt19937 random(17);
   // Mostly the bytes the searches look for and their neighbours.
-  const std::string alphabet = std::string("\n\r\x1a,;%iIaAzZ`{\x7f\x80\xff 0", 19) + '\0';
+  const std::string alphabet = std::string("\n\r\x1a,;%iIaAzZ`{\x7f\x80\xff 0:\t\v@[", 24) + '\0';
   for (int round = 0; round < 20000; ++round) {
-    Bytes bytes(platform::chunk_size);
-    for (unsigned char& byte : bytes) {
+    Bytes bytes(platform::chunk_size, '\0');
+    for (char& byte : bytes) {
       const char pick = alphabet[random() % alphabet.size()];
-      byte = random() % 2 == 0 ? static_cast<unsigned char>(random())
-                               : static_cast<unsigned char>(pick);
+      byte = random() % 2 == 0 ? static_cast<char>(random()) : pick;
     }
-    ASSERT_EQ(first_difference<Ops>(bytes), "") << Ops::name << " round " << round;
+    ASSERT_EQ(first_difference(ops, bytes, random_selector(random)), "")
+        << ops.name << " round " << round;
   }
 }
 
 TEST(ByteChunks, PortableOperationsMeanWhatTheySay) {
-  check_every_byte_in_every_place<PortableChunks>();
-  check_random_chunks<PortableChunks>();
+  check_every_byte_in_every_place(portable_ops);
+  check_random_chunks(portable_ops);
 }
 
-#if defined(__SSE2__) && !defined(NODEMILL_PORTABLE_CHUNKS)
+#if defined(NODEMILL_SSE2_CHUNKS)
 TEST(ByteChunks, Sse2OperationsMeanWhatTheySay) {
-  check_every_byte_in_every_place<Sse2Chunks>();
-  check_random_chunks<Sse2Chunks>();
+  check_every_byte_in_every_place(sse2_ops);
+  check_random_chunks(sse2_ops);
 }
 #endif
-
-TEST(ByteChunks, FirstPlaceIsTheLowestSetBit) {
-  for (unsigned k = 0; k < 32; ++k) {
-    EXPECT_EQ(platform::first_place(1U << k), k);
-    EXPECT_EQ(platform::first_place(~0U << k), k);
-  }
-}
 
 }  // namespace
