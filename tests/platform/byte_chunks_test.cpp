@@ -18,48 +18,23 @@
 
 namespace {
 
-// Each implementation's operations under the same names.
+// An implementation's operations are found by argument-dependent lookup
+// from its chunks and marks; the two that take neither come from here.
 template <typename Chunk, typename Marks>
-struct ChunkOps {
+struct Implementation {
   const char* name;
-  Chunk (*load)(const char*);
-  void (*store)(char*, Chunk);
-  Marks (*equal_to)(Chunk, unsigned char);
-  Marks (*at_most)(Chunk, unsigned char);
-  Marks (*between)(Chunk, unsigned char, unsigned char);
+  Chunk (*load_chunk)(const char*);
   Marks (*first_places)(std::size_t);
-  Chunk (*with_bits)(Chunk, unsigned char);
-  Chunk (*lowercase_at)(Chunk, Marks);
-  Chunk (*replace_at)(Chunk, Marks, unsigned char, unsigned char);
-  std::uint32_t (*places)(Marks);
 };
 
 namespace portable = platform::portable_chunks;
-const ChunkOps<portable::ByteChunk, portable::ChunkMarks> portable_ops = {"portable",
-                                                                          portable::load_chunk,
-                                                                          portable::store_chunk,
-                                                                          portable::equal_to,
-                                                                          portable::at_most,
-                                                                          portable::between,
-                                                                          portable::first_places,
-                                                                          portable::with_bits,
-                                                                          portable::lowercase_at,
-                                                                          portable::replace_at,
-                                                                          portable::marked_places};
+const Implementation<portable::ByteChunk, portable::ChunkMarks> portable_chunks = {
+    "portable", portable::load_chunk, portable::first_places};
 
 #if defined(NODEMILL_SSE2_CHUNKS)
 namespace sse2 = platform::sse2_chunks;
-const ChunkOps<sse2::ByteChunk, sse2::ChunkMarks> sse2_ops = {"sse2",
-                                                              sse2::load_chunk,
-                                                              sse2::store_chunk,
-                                                              sse2::equal_to,
-                                                              sse2::at_most,
-                                                              sse2::between,
-                                                              sse2::first_places,
-                                                              sse2::with_bits,
-                                                              sse2::lowercase_at,
-                                                              sse2::replace_at,
-                                                              sse2::marked_places};
+const Implementation<sse2::ByteChunk, sse2::ChunkMarks> sse2_chunks = {"sse2", sse2::load_chunk,
+                                                                       sse2::first_places};
 #endif
 
 using Bytes = std::string;  // 16 bytes
@@ -78,24 +53,24 @@ std::uint32_t expected_places(const Bytes& bytes, Test test) {
 
 // The tests of one chunk against their meaning; a text naming the first
 // that differs, or nothing.
-template <typename Ops>
-std::string first_test_difference(const Ops& ops, const Bytes& bytes) {
-  const auto chunk = ops.load(bytes.data());
+template <typename Impl>
+std::string first_test_difference(const Impl& impl, const Bytes& bytes) {
+  const auto chunk = impl.load_chunk(bytes.data());
   for (const int b : std::initializer_list<int>{0x00, 0x0A, 0x0D, 0x1A, ' ', ',', ':', ';', '%',
                                                 'i', 'I', 'A', 0x7F, 0x80, 0xC9, 0xFF}) {
     const auto value = static_cast<unsigned char>(b);
-    if (ops.places(ops.equal_to(chunk, value)) !=
+    if (marked_places(equal_to(chunk, value)) !=
         expected_places(bytes, [value](unsigned char c) { return c == value; })) {
       return "equal_to " + std::to_string(b);
     }
-    if (ops.places(ops.equal_to(ops.with_bits(chunk, 0x20), value)) !=
+    if (marked_places(equal_to(with_bits(chunk, 0x20), value)) !=
         expected_places(bytes, [value](unsigned char c) { return (c | 0x20) == value; })) {
       return "with_bits 0x20, equal_to " + std::to_string(b);
     }
   }
   for (const int limit : {0x00, 0x01, 0x0A, 0x1A, 0x40, 0x7F}) {
     const auto value = static_cast<unsigned char>(limit);
-    if (ops.places(ops.at_most(chunk, value)) !=
+    if (marked_places(at_most(chunk, value)) !=
         expected_places(bytes, [value](unsigned char c) { return c <= value; })) {
       return "at_most " + std::to_string(limit);
     }
@@ -105,28 +80,28 @@ std::string first_test_difference(const Ops& ops, const Bytes& bytes) {
   for (const auto& range : ranges) {
     const auto low = static_cast<unsigned char>(range[0]);
     const auto high = static_cast<unsigned char>(range[1]);
-    if (ops.places(ops.between(chunk, low, high)) !=
+    if (marked_places(between(chunk, low, high)) !=
         expected_places(bytes, [low, high](unsigned char c) { return c >= low && c <= high; })) {
       return "between " + std::to_string(range[0]) + " " + std::to_string(range[1]);
     }
   }
   const std::uint32_t commas = expected_places(bytes, [](unsigned char c) { return c == ','; });
   const std::uint32_t lows = expected_places(bytes, [](unsigned char c) { return c <= 0x1A; });
-  if (ops.places(ops.equal_to(chunk, ',') | ops.at_most(chunk, 0x1A)) != (commas | lows) ||
-      ops.places(ops.equal_to(chunk, ',') & ops.at_most(chunk, 0x1A)) != (commas & lows)) {
+  if (marked_places(equal_to(chunk, ',') | at_most(chunk, 0x1A)) != (commas | lows) ||
+      marked_places(equal_to(chunk, ',') & at_most(chunk, 0x1A)) != (commas & lows)) {
     return "| or &";
   }
   // The marks an entry's fields take: its delimiters, and the separators
   // of words.
   const std::uint32_t delimiters =
       expected_places(bytes, [](unsigned char c) { return c == ',' || c == ' ' || c == '\n'; });
-  if (ops.places(ops.equal_to(chunk, ',') | ops.equal_to(chunk, ' ') | ops.equal_to(chunk, '\n')) !=
+  if (marked_places(equal_to(chunk, ',') | equal_to(chunk, ' ') | equal_to(chunk, '\n')) !=
       delimiters) {
     return "comma, blank or line feed";
   }
   const std::uint32_t separators = expected_places(
       bytes, [](unsigned char c) { return is_word_separator(static_cast<char>(c)); });
-  if (ops.places(ops.equal_to(chunk, ' ') | ops.between(chunk, '\t', '\r')) != separators) {
+  if (marked_places(equal_to(chunk, ' ') | between(chunk, '\t', '\r')) != separators) {
     return "word separators";
   }
   return "";
@@ -136,16 +111,16 @@ std::string first_test_difference(const Ops& ops, const Bytes& bytes) {
 // places marked by a test: only those places change, the 16 bytes are
 // written back and the bytes after them are left alone. A text naming the
 // first that differs, or nothing.
-template <typename Ops>
-std::string first_change_difference(const Ops& ops, const Bytes& bytes, const Bytes& selector) {
-  const auto chunk = ops.load(bytes.data());
+template <typename Impl>
+std::string first_change_difference(const Impl& impl, const Bytes& bytes, const Bytes& selector) {
+  const auto chunk = impl.load_chunk(bytes.data());
   const auto lowercase = [](char c) { return lower_ascii(c); };
   const auto colon_to_blank = [](char c) { return c == ':' ? ' ' : c; };
   // Stores `changed` in front of a tail and compares it with `bytes`
   // changed by `meaning` in the places `in_place` names.
-  const auto differs = [&bytes](auto changed, const auto& ops_, auto meaning, auto in_place) {
+  const auto differs = [&bytes](auto changed, auto meaning, auto in_place) {
     std::string written = bytes + "TAIL";
-    ops_.store(written.data(), changed);
+    store_chunk(written.data(), changed);
     std::string expected = bytes + "TAIL";
     for (std::size_t k = 0; k < platform::chunk_size; ++k) {
       if (in_place(k)) {
@@ -154,41 +129,40 @@ std::string first_change_difference(const Ops& ops, const Bytes& bytes, const By
     }
     return written != expected;
   };
+  const auto unchanged = [](char c) { return c; };
   const auto all = [](std::size_t) { return true; };
-  if (differs(
-          chunk, ops, [](char c) { return c; }, all)) {
+  if (differs(chunk, unchanged, all)) {
     return "store_chunk";
   }
   for (std::size_t n = 0; n <= platform::chunk_size; ++n) {
-    if (ops.places(ops.first_places(n)) != (1U << n) - 1) {
+    if (marked_places(impl.first_places(n)) != (1U << n) - 1) {
       return "first_places " + std::to_string(n);
     }
     const auto first_n = [n](std::size_t k) { return k < n; };
-    if (differs(ops.lowercase_at(chunk, ops.first_places(n)), ops, lowercase, first_n)) {
+    if (differs(lowercase_at(chunk, impl.first_places(n)), lowercase, first_n)) {
       return "lowercase_at the first " + std::to_string(n);
     }
-    if (differs(ops.replace_at(chunk, ops.first_places(n), ':', ' '), ops, colon_to_blank,
-                first_n)) {
+    if (differs(replace_at(chunk, impl.first_places(n), ':', ' '), colon_to_blank, first_n)) {
       return "replace_at the first " + std::to_string(n);
     }
   }
   // Places marked by a test of another chunk: where `selector` holds 'x'.
-  const auto marked = ops.equal_to(ops.load(selector.data()), 'x');
+  const auto marked = equal_to(impl.load_chunk(selector.data()), 'x');
   const auto selected = [&selector](std::size_t k) { return selector[k] == 'x'; };
-  if (differs(ops.lowercase_at(chunk, marked), ops, lowercase, selected)) {
+  if (differs(lowercase_at(chunk, marked), lowercase, selected)) {
     return "lowercase_at marked places";
   }
   const auto blank_to_nul = [](char c) { return c == ' ' ? '\0' : c; };
-  if (differs(ops.replace_at(chunk, marked, ' ', '\0'), ops, blank_to_nul, selected)) {
+  if (differs(replace_at(chunk, marked, ' ', '\0'), blank_to_nul, selected)) {
     return "replace_at marked places";
   }
   return "";
 }
 
-template <typename Ops>
-std::string first_difference(const Ops& ops, const Bytes& bytes, const Bytes& selector) {
-  const std::string tests = first_test_difference(ops, bytes);
-  return tests.empty() ? first_change_difference(ops, bytes, selector) : tests;
+template <typename Impl>
+std::string first_difference(const Impl& impl, const Bytes& bytes, const Bytes& selector) {
+  const std::string tests = first_test_difference(impl, bytes);
+  return tests.empty() ? first_change_difference(impl, bytes, selector) : tests;
 }
 
 Bytes random_selector(std::mt19937& random) {
@@ -199,8 +173,8 @@ Bytes random_selector(std::mt19937& random) {
   return selector;
 }
 
-template <typename Ops>
-void check_every_byte_in_every_place(const Ops& ops) {
+template <typename Impl>
+void check_every_byte_in_every_place(const Impl& impl) {
   std::mt19937 random(5);
   for (int value = 0; value < 256; ++value) {
     for (std::size_t k = 0; k < platform::chunk_size; ++k) {
@@ -211,15 +185,15 @@ void check_every_byte_in_every_place(const Ops& ops) {
           byte = static_cast<char>(fill < 0 ? random() : static_cast<unsigned>(fill));
         }
         bytes[k] = static_cast<char>(value);
-        ASSERT_EQ(first_difference(ops, bytes, random_selector(random)), "")
-            << ops.name << ": byte " << value << " at place " << k << " among " << fill;
+        ASSERT_EQ(first_difference(impl, bytes, random_selector(random)), "")
+            << impl.name << ": byte " << value << " at place " << k << " among " << fill;
       }
     }
   }
 }
 
-template <typename Ops>
-void check_random_chunks(const Ops& ops) {
+template <typename Impl>
+void check_random_chunks(const Impl& impl) {
   std::mt19937 random(17);
   // Mostly the bytes the searches look for and their neighbours.
   const std::string alphabet = std::string("\n\r\x1a,;%iIaAzZ`{\x7f\x80\xff 0:\t\v@[", 24) + '\0';
@@ -229,20 +203,20 @@ void check_random_chunks(const Ops& ops) {
       const char pick = alphabet[random() % alphabet.size()];
       byte = random() % 2 == 0 ? static_cast<char>(random()) : pick;
     }
-    ASSERT_EQ(first_difference(ops, bytes, random_selector(random)), "")
-        << ops.name << " round " << round;
+    ASSERT_EQ(first_difference(impl, bytes, random_selector(random)), "")
+        << impl.name << " round " << round;
   }
 }
 
 TEST(ByteChunks, PortableOperationsMeanWhatTheySay) {
-  check_every_byte_in_every_place(portable_ops);
-  check_random_chunks(portable_ops);
+  check_every_byte_in_every_place(portable_chunks);
+  check_random_chunks(portable_chunks);
 }
 
 #if defined(NODEMILL_SSE2_CHUNKS)
 TEST(ByteChunks, Sse2OperationsMeanWhatTheySay) {
-  check_every_byte_in_every_place(sse2_ops);
-  check_random_chunks(sse2_ops);
+  check_every_byte_in_every_place(sse2_chunks);
+  check_random_chunks(sse2_chunks);
 }
 #endif
 
