@@ -10,6 +10,8 @@
 namespace {
 
 namespace chunks = platform::chunks;
+using platform::block_size;
+using platform::ByteBlock;
 using platform::chunk_size;
 
 // Does `text` hold a comma followed by `flag` at `comma`, comparing the
@@ -39,10 +41,10 @@ bool any_flag_follows(std::string_view text, std::size_t comma, const FlagList& 
 // every flag fits a block: the block lowercased is compared with each flag
 // in the flag's places.
 bool any_flag_follows(std::string_view text, std::size_t comma, const FlagMatcher& matcher) {
-  if (text.size() - comma - 1 < sizeof(ByteBlock) || matcher.flag_blocks.empty()) {
+  if (text.size() - comma - 1 < block_size || matcher.flag_blocks.empty()) {
     return any_flag_follows(text, comma, matcher.flags);
   }
-  const ByteBlock after = lower_block(load_block(text.data() + comma + 1));
+  const ByteBlock after = platform::lower_block(platform::load_low_first(text.data() + comma + 1));
   for (const FlagBlock& flag : matcher.flag_blocks) {
     if ((after & flag.places) == flag.bytes) {
       return true;
@@ -81,7 +83,7 @@ LineKind classify_by_places(std::string_view text, const FlagMatcher& matcher) {
 bool flag_at_candidates(std::string_view text, std::size_t at, std::uint32_t candidates,
                         const FlagMatcher& matcher) {
   for (; candidates != 0; candidates &= candidates - 1) {
-    if (any_flag_follows(text, at + platform::first_place(candidates), matcher)) {
+    if (any_flag_follows(text, at + platform::lowest_set_bit(candidates), matcher)) {
       return true;
     }
   }
@@ -140,12 +142,12 @@ FlagMatcher make_flag_matcher(const FlagList& flags) {
       continue;
     }
     matcher.flags.push_back(flag);
-    all_fit_a_block = all_fit_a_block && flag.size() <= sizeof(ByteBlock);
+    all_fit_a_block = all_fit_a_block && flag.size() <= block_size;
     if (all_fit_a_block) {
-      FlagBlock block;
-      std::memcpy(&block.bytes, flag.data(), flag.size());
-      std::memset(&block.places, 0xFF, flag.size());
-      matcher.flag_blocks.push_back(block);
+      char bytes[block_size] = {};
+      std::memcpy(bytes, flag.data(), flag.size());
+      matcher.flag_blocks.push_back(
+          {platform::load_low_first(bytes), platform::leading_bytes(flag.size())});
     }
     if (flag.empty()) {
       matcher.has_empty_flag = true;

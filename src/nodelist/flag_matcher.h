@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "text/byte_blocks.h"
+#include "platform/byte_blocks.h"
 
 // A flag of at most eight bytes as a block: its bytes, and all bits set
 // in its places, so that it is compared with a block of the line at once.
 struct FlagBlock {
-  ByteBlock bytes = 0;
-  ByteBlock places = 0;
+  platform::ByteBlock bytes = 0;
+  platform::ByteBlock places = 0;
 };
 
 // The flags made ready for the test: the flags that can match at all, as

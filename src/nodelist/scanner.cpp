@@ -71,11 +71,11 @@ FirstField first_field(std::string_view line) {
         chunks::marked_places(chunks::equal_to(bytes, ',') | chunks::equal_to(bytes, '\n'));
     const std::uint32_t in_fields = ~delimiters & 0xFFFF;
     if (in_fields != 0) {
-      const unsigned start = platform::first_place(in_fields);
+      const unsigned start = platform::lowest_set_bit(in_fields);
       // The delimiters before the field are all below `start`.
       const std::uint32_t after = delimiters >> start;
       if (after != 0) {
-        const unsigned end = start + platform::first_place(after);
+        const unsigned end = start + platform::lowest_set_bit(after);
         const std::uint32_t field_places = ((1U << end) - 1) & ~((1U << start) - 1);
         const std::uint32_t letters =
             chunks::marked_places(chunks::between(chunks::with_bits(bytes, 0x20), 'a', 'z'));

@@ -29,8 +29,10 @@
 
 namespace {
 
+namespace chunks = platform::chunks;
+
 constexpr std::size_t word_bits = 64;
-constexpr std::size_t piece = 16;                    // bytes looked at together
+constexpr std::size_t piece = platform::chunk_size;  // bytes looked at together
 constexpr std::size_t end_mark = word_bits + piece;  // line feeds after the entry
 constexpr char line_feeds[piece] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
                                     '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
@@ -68,9 +70,12 @@ void mark_bytes(EntryFields& fields) {
     std::uint64_t delimiters = 0;
     std::uint64_t colons = 0;
     for (std::size_t k = 0; k < word_bits / piece; ++k) {
-      const char* const p = data + w * word_bits + k * piece;
-      delimiters |= std::uint64_t{platform::bytes_equal_any16(p, ',', ' ', '\n')} << (k * piece);
-      colons |= std::uint64_t{platform::bytes_equal16(p, ':')} << (k * piece);
+      const chunks::ByteChunk bytes = chunks::load_chunk(data + w * word_bits + k * piece);
+      const chunks::ChunkMarks delimiter_marks = chunks::equal_to(bytes, ',') |
+                                                 chunks::equal_to(bytes, ' ') |
+                                                 chunks::equal_to(bytes, '\n');
+      delimiters |= std::uint64_t{chunks::marked_places(delimiter_marks)} << (k * piece);
+      colons |= std::uint64_t{chunks::marked_places(chunks::equal_to(bytes, ':'))} << (k * piece);
     }
     fields.delimiter_bits[w] = delimiters;
     fields.colon_bits[w] = colons;
@@ -108,9 +113,13 @@ void split_numbered(EntryFields& fields) {
   fields.numbered_count = count;
 }
 
+// Writes all 16 bytes of each piece back, changed or as they were: the
+// text goes on for at least 16 bytes after every field.
 void lower_bytes(char* from, char* to) {
   for (char* p = from; p < to; p += piece) {
-    platform::lower16(p, std::min(piece, static_cast<std::size_t>(to - p)));
+    const chunks::ChunkMarks places =
+        chunks::first_places(std::min(piece, static_cast<std::size_t>(to - p)));
+    chunks::store_chunk(p, chunks::lowercase_at(chunks::load_chunk(p), places));
   }
 }
 
@@ -214,7 +223,9 @@ void lower_field(TextSpan text) {
 
 void field_colons_to_spaces(TextSpan text) {
   for (std::size_t at = 0; at < text.size; at += piece) {
-    platform::replace16(text.data + at, std::min(piece, text.size - at), ':', ' ');
+    char* const p = text.data + at;
+    const chunks::ChunkMarks places = chunks::first_places(std::min(piece, text.size - at));
+    chunks::store_chunk(p, chunks::replace_at(chunks::load_chunk(p), places, ':', ' '));
   }
 }
 
@@ -227,7 +238,12 @@ TextSpan second_word_of(TextSpan text) {
   const std::uint64_t inside = (std::uint64_t{1} << text.size) - 1;
   std::uint64_t separators = 0;
   for (std::size_t at = 0; at < text.size; at += piece) {
-    separators |= std::uint64_t{platform::word_separators16(text.data + at)} << at;
+    // A blank, or tab, line feed, vertical tab, form feed and carriage
+    // return, which are 9 to 13.
+    const chunks::ByteChunk bytes = chunks::load_chunk(text.data + at);
+    const chunks::ChunkMarks marks =
+        chunks::equal_to(bytes, ' ') | chunks::between(bytes, '\t', '\r');
+    separators |= std::uint64_t{chunks::marked_places(marks)} << at;
   }
   separators &= inside;
   const std::uint64_t word_bytes = ~separators & inside;

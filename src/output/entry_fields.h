@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/byte_marks.h"
+#include "platform/byte_chunks.h"
 #include "text/primitives.h"
 
 // The fields that can be read by number: 0 to 5.
@@ -100,10 +100,13 @@ inline bool field_contains(TextSpan text, std::string_view needle) {
     }
     return false;
   }
-  for (std::size_t at = 0; at <= last; at += 16) {
+  namespace chunks = platform::chunks;
+  for (std::size_t at = 0; at <= last; at += platform::chunk_size) {
     std::uint32_t starts = 0xFFFF;
     for (std::size_t j = 0; j < needle.size(); ++j) {
-      starts &= platform::bytes_equal16(text.data + at + j, needle[j]);
+      const chunks::ByteChunk bytes = chunks::load_chunk(text.data + at + j);
+      starts &=
+          chunks::marked_places(chunks::equal_to(bytes, static_cast<unsigned char>(needle[j])));
     }
     if (last - at < 15) {
       starts &= (std::uint32_t{2} << (last - at)) - 1;

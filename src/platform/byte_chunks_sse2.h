@@ -4,6 +4,7 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -21,6 +22,10 @@ inline ByteChunk load_chunk(const char* p) {
   return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))};
 }
 
+inline void store_chunk(char* p, ByteChunk chunk) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), chunk.bytes);
+}
+
 inline __m128i every_byte(unsigned char b) {
   return _mm_set1_epi8(static_cast<char>(b));
 }
@@ -34,16 +39,37 @@ inline ChunkMarks at_most(ByteChunk chunk, unsigned char limit) {
   return {_mm_cmpeq_epi8(_mm_min_epu8(chunk.bytes, every_byte(limit)), chunk.bytes)};
 }
 
-// A byte is between the two when raising it to the low one and lowering
-// that to the high one leaves it as it was.
+// Adding 0x80 - low moves the bytes from low to high to the lowest signed
+// byte values, -128 to -128 + (high - low), and every other byte above
+// them.
 inline ChunkMarks between(ByteChunk chunk, unsigned char low, unsigned char high) {
-  const __m128i clamped =
-      _mm_min_epu8(_mm_max_epu8(chunk.bytes, every_byte(low)), every_byte(high));
-  return {_mm_cmpeq_epi8(clamped, chunk.bytes)};
+  const __m128i moved =
+      _mm_add_epi8(chunk.bytes, every_byte(static_cast<unsigned char>(0x80 - low)));
+  return {_mm_cmplt_epi8(moved, every_byte(static_cast<unsigned char>(0x80 + (high - low) + 1)))};
+}
+
+// A place is among the first n when its number is below n.
+inline ChunkMarks first_places(std::size_t n) {
+  const __m128i place = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return {_mm_cmplt_epi8(place, every_byte(static_cast<unsigned char>(n)))};
 }
 
 inline ByteChunk with_bits(ByteChunk chunk, unsigned char bits) {
   return {_mm_or_si128(chunk.bytes, every_byte(bits))};
+}
+
+// The letters get the bit 0x20, in which the cases differ.
+inline ByteChunk lowercase_at(ByteChunk chunk, ChunkMarks places) {
+  const __m128i letters = _mm_and_si128(between(chunk, 'A', 'Z').bytes, places.bytes);
+  return {_mm_or_si128(chunk.bytes, _mm_and_si128(letters, every_byte(0x20)))};
+}
+
+// The bytes found get the bits in which `from` and `to` differ flipped.
+inline ByteChunk replace_at(ByteChunk chunk, ChunkMarks places, unsigned char from,
+                            unsigned char to) {
+  const __m128i found = _mm_and_si128(equal_to(chunk, from).bytes, places.bytes);
+  const __m128i difference = every_byte(static_cast<unsigned char>(from ^ to));
+  return {_mm_xor_si128(chunk.bytes, _mm_and_si128(found, difference))};
 }
 
 inline ChunkMarks operator|(ChunkMarks a, ChunkMarks b) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "text/byte_blocks.h"
+#include "platform/byte_blocks.h"
 
 // The texts searched are short fields and lines, for which a direct
 // comparison beats the general search.
@@ -37,8 +37,9 @@ bool is_skipped_line(std::string_view text) {
 }
 
 void lower_in_place(char* from, char* to) {
+  using platform::block_size;
   const std::size_t n = static_cast<std::size_t>(to - from);
-  if (n < sizeof(ByteBlock)) {
+  if (n < block_size) {
     for (char* p = from; p < to; ++p) {
       *p = lower_ascii(*p);
     }
@@ -46,11 +47,10 @@ void lower_in_place(char* from, char* to) {
   }
   // Eight bytes at a time; the last block overlaps the one before it, as
   // lowercasing twice changes nothing.
-  for (std::size_t i = 0;; i += sizeof(ByteBlock)) {
-    i = std::min(i, n - sizeof(ByteBlock));
-    const ByteBlock block = lower_block(load_block(from + i));
-    std::memcpy(from + i, &block, sizeof block);
-    if (i == n - sizeof(ByteBlock)) {
+  for (std::size_t i = 0;; i += block_size) {
+    i = std::min(i, n - block_size);
+    platform::store_low_first(from + i, platform::lower_block(platform::load_low_first(from + i)));
+    if (i == n - block_size) {
       return;
     }
   }
@@ -66,21 +66,6 @@ bool lower_contains(std::string& text, std::string_view needle) {
 }
 
 namespace {
-
-// The eight bytes from `p` on as one block, the first byte lowest, whatever
-// the machine's byte order (compilers make this one load where they can).
-ByteBlock load_block_low_first(const char* p) {
-  const auto byte = [p](int k) { return static_cast<ByteBlock>(static_cast<unsigned char>(p[k])); };
-  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24 | byte(4) << 32 | byte(5) << 40 |
-         byte(6) << 48 | byte(7) << 56;
-}
-
-// The place (0 to 7) of the lowest byte with its high bit set in `marks`,
-// which holds no other bits and is not 0.
-std::size_t lowest_marked_byte(ByteBlock marks) {
-  const ByteBlock lowest = marks & (~marks + 1);
-  return static_cast<std::size_t>(((lowest >> 7) * 0x0102030405060708ULL) >> 56) - 1;
-}
 
 // Up to this many delimiters are looked for eight bytes at a time.
 constexpr std::size_t few_delimiters = 4;
@@ -135,25 +120,24 @@ void split_fields(std::string& text, std::string_view delimiters, std::vector<Te
     // Eight bytes at a time: the delimiter bytes of a block are marked at
     // once, and only the places where a field starts or ends are visited,
     // in order. The last few bytes are compared one by one.
-    std::array<ByteBlock, few_delimiters> delimiter_blocks{};
-    for (std::size_t k = 0; k < delimiters.size(); ++k) {
-      delimiter_blocks[k] = every_byte(static_cast<unsigned char>(delimiters[k]));
-    }
-    for (; i + 8 <= n; i += 8) {
-      const ByteBlock block = load_block_low_first(data + i);
+    using platform::block_size;
+    using platform::ByteBlock;
+    for (; i + block_size <= n; i += block_size) {
+      const ByteBlock block = platform::load_low_first(data + i);
       ByteBlock delimiter = 0;
-      for (std::size_t k = 0; k < delimiters.size(); ++k) {
-        delimiter |= zero_bytes(block ^ delimiter_blocks[k]);
+      for (const char d : delimiters) {
+        delimiter |= platform::equal_marks(block, static_cast<unsigned char>(d));
       }
-      const ByteBlock in_field = ~delimiter & every_byte(0x80);
+      const ByteBlock in_field = ~delimiter & platform::every_byte(0x80);
       // For each byte, whether the byte before it is a delimiter (or no
       // field is open before the first byte of the block).
       const ByteBlock after_delimiter = (delimiter << 8) | (state.in_field ? 0 : 0x80);
       // Starts and ends of fields take turns, so the state tells which
       // the next one is.
-      ByteBlock events = (in_field & after_delimiter) | (delimiter & ~after_delimiter);
-      while (events != 0) {
-        const std::size_t at = i + lowest_marked_byte(events);
+      std::uint32_t events =
+          platform::gathered_marks((in_field & after_delimiter) | (delimiter & ~after_delimiter));
+      for (; events != 0; events &= events - 1) {
+        const std::size_t at = i + platform::lowest_set_bit(events);
         if (state.in_field) {
           end_field(data, at, state, fields);
           if (fields.size() == most) {
@@ -162,7 +146,6 @@ void split_fields(std::string& text, std::string_view delimiters, std::vector<Te
         } else {
           state = {true, at};
         }
-        events &= events - 1;
       }
     }
     for (; i < n; ++i) {

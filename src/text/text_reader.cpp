@@ -121,7 +121,7 @@ std::size_t first_rule_byte(const char* p, std::size_t n) {
     std::uint32_t low = low_bytes(at) | low_bytes(at + platform::chunk_size)
                                             << platform::chunk_size;
     for (; low != 0; low &= low - 1) {
-      const std::size_t place = at + platform::first_place(low);
+      const std::size_t place = at + platform::lowest_set_bit(low);
       if (place >= n) {
         return n;
       }

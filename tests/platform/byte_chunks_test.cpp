@@ -1,7 +1,9 @@
 // The chunk operations against their byte-by-byte meaning, for both
 // implementations (the SSE2 one where this build has it): every byte value
 // in every place of a chunk, beside the bytes most likely to disturb it
-// through a carry or a borrow in the 64-bit words, and random chunks.
+// through a carry or a borrow in the 64-bit words or a signed comparison,
+// and random chunks. The changing operations must change only the places
+// they are given and write back the 16 bytes alone.
 #include "platform/byte_chunks.h"
 
 #include <gtest/gtest.h>
@@ -12,154 +14,210 @@
 #include <string>
 #include <vector>
 
+#include "text/primitives.h"
+
 namespace {
 
-// Each implementation's operations under the same names.
-struct PortableChunks {
-  static constexpr const char* name = "portable";
-  using Chunk = platform::portable_chunks::ByteChunk;
-  using Marks = platform::portable_chunks::ChunkMarks;
-  static Chunk load(const char* p) { return platform::portable_chunks::load_chunk(p); }
-  static Marks equal_to(Chunk c, unsigned char b) {
-    return platform::portable_chunks::equal_to(c, b);
-  }
-  static Marks at_most(Chunk c, unsigned char b) {
-    return platform::portable_chunks::at_most(c, b);
-  }
-  static Marks between(Chunk c, unsigned char low, unsigned char high) {
-    return platform::portable_chunks::between(c, low, high);
-  }
-  static Chunk with_bits(Chunk c, unsigned char b) {
-    return platform::portable_chunks::with_bits(c, b);
-  }
-  static std::uint32_t places(Marks m) { return platform::portable_chunks::marked_places(m); }
+// An implementation's operations are found by argument-dependent lookup
+// from its chunks and marks; the two that take neither come from here.
+template <typename Chunk, typename Marks>
+struct Implementation {
+  const char* name;
+  Chunk (*load_chunk)(const char*);
+  Marks (*first_places)(std::size_t);
 };
 
-#if defined(__SSE2__) && !defined(NODEMILL_PORTABLE_CHUNKS)
-struct Sse2Chunks {
-  static constexpr const char* name = "sse2";
-  using Chunk = platform::sse2_chunks::ByteChunk;
-  using Marks = platform::sse2_chunks::ChunkMarks;
-  static Chunk load(const char* p) { return platform::sse2_chunks::load_chunk(p); }
-  static Marks equal_to(Chunk c, unsigned char b) { return platform::sse2_chunks::equal_to(c, b); }
-  static Marks at_most(Chunk c, unsigned char b) { return platform::sse2_chunks::at_most(c, b); }
-  static Marks between(Chunk c, unsigned char low, unsigned char high) {
-    return platform::sse2_chunks::between(c, low, high);
-  }
-  static Chunk with_bits(Chunk c, unsigned char b) {
-    return platform::sse2_chunks::with_bits(c, b);
-  }
-  static std::uint32_t places(Marks m) { return platform::sse2_chunks::marked_places(m); }
-};
+namespace portable = platform::portable_chunks;
+const Implementation<portable::ByteChunk, portable::ChunkMarks> portable_chunks = {
+    "portable", portable::load_chunk, portable::first_places};
+
+#if defined(NODEMILL_SSE2_CHUNKS)
+namespace sse2 = platform::sse2_chunks;
+const Implementation<sse2::ByteChunk, sse2::ChunkMarks> sse2_chunks = {"sse2", sse2::load_chunk,
+                                                                       sse2::first_places};
 #endif
 
-using Bytes = std::vector<unsigned char>;
+using Bytes = std::string;  // 16 bytes
 
 // The bits of the places whose byte passes `test`.
 template <typename Test>
 std::uint32_t expected_places(const Bytes& bytes, Test test) {
   std::uint32_t places = 0;
   for (std::size_t k = 0; k < platform::chunk_size; ++k) {
-    if (test(bytes[k])) {
+    if (test(static_cast<unsigned char>(bytes[k]))) {
       places |= 1U << k;
     }
   }
   return places;
 }
 
-// Every operation on one chunk against its meaning. Returns a text naming
-// the first operation that differs, or nothing.
-template <typename Ops>
-std::string first_difference(const Bytes& bytes) {
-  const typename Ops::Chunk chunk = Ops::load(reinterpret_cast<const char*>(bytes.data()));
-  for (const int b : std::initializer_list<int>{0x00, 0x0A, 0x0D, 0x1A, ',', ';', '%', 'i', 'I',
-                                                0x7F, 0x80, 0xC9, 0xFF}) {
+// The tests of one chunk against their meaning; a text naming the first
+// that differs, or nothing.
+template <typename Impl>
+std::string first_test_difference(const Impl& impl, const Bytes& bytes) {
+  const auto chunk = impl.load_chunk(bytes.data());
+  for (const int b : std::initializer_list<int>{0x00, 0x0A, 0x0D, 0x1A, ' ', ',', ':', ';', '%',
+                                                'i', 'I', 'A', 0x7F, 0x80, 0xC9, 0xFF}) {
     const auto value = static_cast<unsigned char>(b);
-    if (Ops::places(Ops::equal_to(chunk, value)) !=
+    if (marked_places(equal_to(chunk, value)) !=
         expected_places(bytes, [value](unsigned char c) { return c == value; })) {
       return "equal_to " + std::to_string(b);
     }
-    if (Ops::places(Ops::equal_to(Ops::with_bits(chunk, 0x20), value)) !=
+    if (marked_places(equal_to(with_bits(chunk, 0x20), value)) !=
         expected_places(bytes, [value](unsigned char c) { return (c | 0x20) == value; })) {
       return "with_bits 0x20, equal_to " + std::to_string(b);
     }
   }
   for (const int limit : {0x00, 0x01, 0x0A, 0x1A, 0x40, 0x7F}) {
     const auto value = static_cast<unsigned char>(limit);
-    if (Ops::places(Ops::at_most(chunk, value)) !=
+    if (marked_places(at_most(chunk, value)) !=
         expected_places(bytes, [value](unsigned char c) { return c <= value; })) {
       return "at_most " + std::to_string(limit);
     }
   }
-  const int ranges[][2] = {{'a', 'z'}, {1, 0x7F}, {'0', '9'}, {0x20, 0x20}, {1, 1}};
+  const int ranges[][2] = {{'a', 'z'}, {'A', 'Z'}, {1, 0x7F},    {0, 0x7F}, {0, 0},
+                           {'0', '9'}, {' ', ' '}, {'\t', '\r'}, {1, 1},    {0x7F, 0x7F}};
   for (const auto& range : ranges) {
     const auto low = static_cast<unsigned char>(range[0]);
     const auto high = static_cast<unsigned char>(range[1]);
-    if (Ops::places(Ops::between(chunk, low, high)) !=
+    if (marked_places(between(chunk, low, high)) !=
         expected_places(bytes, [low, high](unsigned char c) { return c >= low && c <= high; })) {
       return "between " + std::to_string(range[0]) + " " + std::to_string(range[1]);
     }
   }
   const std::uint32_t commas = expected_places(bytes, [](unsigned char c) { return c == ','; });
   const std::uint32_t lows = expected_places(bytes, [](unsigned char c) { return c <= 0x1A; });
-  if (Ops::places(Ops::equal_to(chunk, ',') | Ops::at_most(chunk, 0x1A)) != (commas | lows) ||
-      Ops::places(Ops::equal_to(chunk, ',') & Ops::at_most(chunk, 0x1A)) != (commas & lows)) {
+  if (marked_places(equal_to(chunk, ',') | at_most(chunk, 0x1A)) != (commas | lows) ||
+      marked_places(equal_to(chunk, ',') & at_most(chunk, 0x1A)) != (commas & lows)) {
     return "| or &";
+  }
+  // The marks an entry's fields take: its delimiters, and the separators
+  // of words.
+  const std::uint32_t delimiters =
+      expected_places(bytes, [](unsigned char c) { return c == ',' || c == ' ' || c == '\n'; });
+  if (marked_places(equal_to(chunk, ',') | equal_to(chunk, ' ') | equal_to(chunk, '\n')) !=
+      delimiters) {
+    return "comma, blank or line feed";
+  }
+  const std::uint32_t separators = expected_places(
+      bytes, [](unsigned char c) { return is_word_separator(static_cast<char>(c)); });
+  if (marked_places(equal_to(chunk, ' ') | between(chunk, '\t', '\r')) != separators) {
+    return "word separators";
   }
   return "";
 }
 
-template <typename Ops>
-void check_every_byte_in_every_place() {
+// The changing operations on one chunk, for the first n places and for
+// places marked by a test: only those places change, the 16 bytes are
+// written back and the bytes after them are left alone. A text naming the
+// first that differs, or nothing.
+template <typename Impl>
+std::string first_change_difference(const Impl& impl, const Bytes& bytes, const Bytes& selector) {
+  const auto chunk = impl.load_chunk(bytes.data());
+  const auto lowercase = [](char c) { return lower_ascii(c); };
+  const auto colon_to_blank = [](char c) { return c == ':' ? ' ' : c; };
+  // Stores `changed` in front of a tail and compares it with `bytes`
+  // changed by `meaning` in the places `in_place` names.
+  const auto differs = [&bytes](auto changed, auto meaning, auto in_place) {
+    std::string written = bytes + "TAIL";
+    store_chunk(written.data(), changed);
+    std::string expected = bytes + "TAIL";
+    for (std::size_t k = 0; k < platform::chunk_size; ++k) {
+      if (in_place(k)) {
+        expected[k] = meaning(bytes[k]);
+      }
+    }
+    return written != expected;
+  };
+  const auto unchanged = [](char c) { return c; };
+  const auto all = [](std::size_t) { return true; };
+  if (differs(chunk, unchanged, all)) {
+    return "store_chunk";
+  }
+  for (std::size_t n = 0; n <= platform::chunk_size; ++n) {
+    if (marked_places(impl.first_places(n)) != (1U << n) - 1) {
+      return "first_places " + std::to_string(n);
+    }
+    const auto first_n = [n](std::size_t k) { return k < n; };
+    if (differs(lowercase_at(chunk, impl.first_places(n)), lowercase, first_n)) {
+      return "lowercase_at the first " + std::to_string(n);
+    }
+    if (differs(replace_at(chunk, impl.first_places(n), ':', ' '), colon_to_blank, first_n)) {
+      return "replace_at the first " + std::to_string(n);
+    }
+  }
+  // Places marked by a test of another chunk: where `selector` holds 'x'.
+  const auto marked = equal_to(impl.load_chunk(selector.data()), 'x');
+  const auto selected = [&selector](std::size_t k) { return selector[k] == 'x'; };
+  if (differs(lowercase_at(chunk, marked), lowercase, selected)) {
+    return "lowercase_at marked places";
+  }
+  const auto blank_to_nul = [](char c) { return c == ' ' ? '\0' : c; };
+  if (differs(replace_at(chunk, marked, ' ', '\0'), blank_to_nul, selected)) {
+    return "replace_at marked places";
+  }
+  return "";
+}
+
+template <typename Impl>
+std::string first_difference(const Impl& impl, const Bytes& bytes, const Bytes& selector) {
+  const std::string tests = first_test_difference(impl, bytes);
+  return tests.empty() ? first_change_difference(impl, bytes, selector) : tests;
+}
+
+Bytes random_selector(std::mt19937& random) {
+  Bytes selector(platform::chunk_size, '.');
+  for (char& c : selector) {
+    c = random() % 2 == 0 ? 'x' : '.';
+  }
+  return selector;
+}
+
+template <typename Impl>
+void check_every_byte_in_every_place(const Impl& impl) {
   std::mt19937 random(5);
   for (int value = 0; value < 256; ++value) {
     for (std::size_t k = 0; k < platform::chunk_size; ++k) {
-      for (const int fill : {0x00, 0xFF, 0x80, 0x7F, 0x01, 0x1A, 0x60, 0x7B, 0x2C, -1}) {
-        Bytes bytes(platform::chunk_size);
-        for (unsigned char& byte : bytes) {
-          byte = static_cast<unsigned char>(fill < 0 ? random() : static_cast<unsigned>(fill));
+      for (const int fill : {0x00, 0xFF, 0x80, 0x7F, 0x01, 0x08, 0x0E, 0x1A, 0x40, 0x41, 0x5A, 0x5B,
+                             0x60, 0x7B, 0x2C, 0x3A, -1}) {
+        Bytes bytes(platform::chunk_size, '\0');
+        for (char& byte : bytes) {
+          byte = static_cast<char>(fill < 0 ? random() : static_cast<unsigned>(fill));
         }
-        bytes[k] = static_cast<unsigned char>(value);
-        ASSERT_EQ(first_difference<Ops>(bytes), "")
-            << Ops::name << ": byte " << value << " at place " << k << " among " << fill;
+        bytes[k] = static_cast<char>(value);
+        ASSERT_EQ(first_difference(impl, bytes, random_selector(random)), "")
+            << impl.name << ": byte " << value << " at place " << k << " among " << fill;
       }
     }
   }
 }
 
-template <typename Ops>
-void check_random_chunks() {
+template <typename Impl>
+void check_random_chunks(const Impl& impl) {
   std::mt19937 random(17);
   // Mostly the bytes the searches look for and their neighbours.
-  const std::string alphabet = std::string("\n\r\x1a,;%iIaAzZ`{\x7f\x80\xff 0", 19) + '\0';
+  const std::string alphabet = std::string("\n\r\x1a,;%iIaAzZ`{\x7f\x80\xff 0:\t\v@[", 24) + '\0';
   for (int round = 0; round < 20000; ++round) {
-    Bytes bytes(platform::chunk_size);
-    for (unsigned char& byte : bytes) {
+    Bytes bytes(platform::chunk_size, '\0');
+    for (char& byte : bytes) {
       const char pick = alphabet[random() % alphabet.size()];
-      byte = random() % 2 == 0 ? static_cast<unsigned char>(random())
-                               : static_cast<unsigned char>(pick);
+      byte = random() % 2 == 0 ? static_cast<char>(random()) : pick;
     }
-    ASSERT_EQ(first_difference<Ops>(bytes), "") << Ops::name << " round " << round;
+    ASSERT_EQ(first_difference(impl, bytes, random_selector(random)), "")
+        << impl.name << " round " << round;
   }
 }
 
 TEST(ByteChunks, PortableOperationsMeanWhatTheySay) {
-  check_every_byte_in_every_place<PortableChunks>();
-  check_random_chunks<PortableChunks>();
+  check_every_byte_in_every_place(portable_chunks);
+  check_random_chunks(portable_chunks);
 }
 
-#if defined(__SSE2__) && !defined(NODEMILL_PORTABLE_CHUNKS)
+#if defined(NODEMILL_SSE2_CHUNKS)
 TEST(ByteChunks, Sse2OperationsMeanWhatTheySay) {
-  check_every_byte_in_every_place<Sse2Chunks>();
-  check_random_chunks<Sse2Chunks>();
+  check_every_byte_in_every_place(sse2_chunks);
+  check_random_chunks(sse2_chunks);
 }
 #endif
-
-TEST(ByteChunks, FirstPlaceIsTheLowestSetBit) {
-  for (unsigned k = 0; k < 32; ++k) {
-    EXPECT_EQ(platform::first_place(1U << k), k);
-    EXPECT_EQ(platform::first_place(~0U << k), k);
-  }
-}
 
 }  // namespace
