@@ -1,12 +1,16 @@
 // What only the POSIX file layer does: paths that do not exist as written
-// are looked up without regard to letter case, and a replaced file keeps
-// its permission bits, stays reachable through a symbolic link and stays
-// whole for a reader that has it open.
+// are looked up without regard to letter case, a replaced file keeps its
+// permission bits, stays reachable through a symbolic link and stays whole
+// for a reader that has it open, and a file is flushed to the disk while
+// it is being written, whose failure is not lost.
 #ifndef _WIN32
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +46,17 @@ std::string content_opened(const std::string& path) {
   }
   std::fclose(file);
   return content;
+}
+
+// Lines numbered one by one, `total` bytes: a piece out of its place
+// shows.
+std::string numbered_lines(std::size_t total) {
+  std::string text;
+  for (std::size_t n = 0; text.size() < total; ++n) {
+    text += "node 2:" + std::to_string(n) + "/1@fidonet host.example - # sysop\n";
+  }
+  text.resize(total);
+  return text;
 }
 
 fs::perms permission_bits(const fs::path& path) {
@@ -207,6 +222,64 @@ TEST(PosixReplaceFile, NeverHalfWritten) {
   const bool replaced = test_support::replace_file(temp.file(name), "new\n");
   EXPECT_EQ(read_file(temp.path / name), replaced ? "new\n" : "old\n");
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{name}));
+}
+
+// --- flushing while the file is written --------------------------------
+
+// A flush that fails while the file is still being written fails the
+// write that finds it, every later write and the flush at the commit, even
+// once a new flush would succeed: a system reports a lost write-back to
+// one flush only. Here the flushes fail while the file's descriptor refers
+// to /dev/null, which takes writes but cannot be flushed, and would
+// succeed again once it refers to the file.
+TEST(PosixFlushWhileWriting, AFailedFlushFailsEveryLaterWriteAndTheCommit) {
+  TempDir temp;
+  const platform::FileSystem files = platform::real_file_system();
+  platform::TemporaryFile file;
+  ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), file));
+  const int fd = static_cast<int>(file.handle);
+  const int own_file = ::dup(fd);
+  const int null_device = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(own_file, 0);
+  ASSERT_GE(null_device, 0);
+  ASSERT_EQ(::dup2(null_device, fd), fd);
+  ::close(null_device);
+  // The flushes run in the background, so their failure shows in a later
+  // write; within the time, the writes have started many.
+  const std::string stretch(std::size_t{1} << 20, 'x');
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool failed = false;
+  while (!failed && std::chrono::steady_clock::now() < deadline) {
+    failed = !files.write(file, stretch);
+  }
+  ASSERT_EQ(::dup2(own_file, fd), fd);
+  ::close(own_file);
+  ASSERT_TRUE(failed);
+  EXPECT_FALSE(files.write(file, "more\n"));
+  EXPECT_FALSE(files.flush_to_disk(file));
+  EXPECT_TRUE(files.close(file));
+  EXPECT_TRUE(files.remove(file));
+  EXPECT_TRUE(names_in(temp.path).empty());
+}
+
+// A file closed while a flush of it may still run, as an abandoned one is:
+// the close waits for the flush, so that the descriptor's number, which
+// the next file opened may get, is no longer used by it. The next file is
+// written whole.
+TEST(PosixFlushWhileWriting, ClosingWhileAFlushRuns) {
+  TempDir temp;
+  const platform::FileSystem files = platform::real_file_system();
+  const std::string content = numbered_lines((std::size_t{3} << 20) + 5);
+  for (int round = 0; round < 5; ++round) {
+    platform::TemporaryFile abandoned;
+    ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), abandoned)) << round;
+    ASSERT_TRUE(files.write(abandoned, content)) << round;
+    EXPECT_TRUE(files.close(abandoned)) << round;
+    EXPECT_TRUE(files.remove(abandoned)) << round;
+    ASSERT_TRUE(test_support::replace_file(temp.file("routes.txt"), content)) << round;
+    EXPECT_EQ(read_file(temp.path / "routes.txt"), content) << round;
+    EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"routes.txt"})) << round;
+  }
 }
 
 }  // namespace
