@@ -1,7 +1,8 @@
 // The platform layer: everything Nodemill needs from the operating system,
 // behind one small interface. One implementation file per platform
-// (platform_posix.cpp, platform_win32.cpp); no other module includes a
-// system header.
+// (platform_posix.cpp, with the writing beside the program in
+// posix_background_writes.cpp, and platform_win32.cpp); no other module
+// includes a system header.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +42,8 @@ int current_local_year();
 std::FILE* open_for_reading(const std::string& path);
 
 // What a platform keeps of a file while it is written, where it keeps
-// anything: on POSIX, the flush to disk that runs while the writing goes
-// on. Each platform's implementation defines it.
+// anything: on POSIX, the writes and flushes to disk that run beside the
+// program. Each platform's implementation defines it.
 struct WritingState;
 
 // A temporary file beside an output file, open for writing, which is to
@@ -65,8 +66,9 @@ struct FileSystem {
   // file at `path` may not be replaced.
   std::function<bool(const std::string& path, TemporaryFile& file)> create_beside;
   // Writes all of `bytes`; each line feed becomes the platform's text line
-  // end. Where the platform brings the file to the disk while it is being
-  // written, a failure of that also fails this write and every later one.
+  // end. Where the platform writes the file and brings it to the disk
+  // beside the program, a failure there fails a later write, every one
+  // after it and the flush to disk.
   std::function<bool(TemporaryFile& file, std::string_view bytes)> write;
   // Makes what was written reach the disk.
   std::function<bool(TemporaryFile& file)> flush_to_disk;

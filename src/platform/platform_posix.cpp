@@ -6,10 +6,8 @@
 // by component: an exact match first, then the first match in byte order.
 // A component with no match, and everything after it, stays as written, so
 // a new file gets the name it was given.
-#include <aio.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix_background_writes.h"
 
 namespace {
 
@@ -212,113 +211,22 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
   return true;
 }
 
-// Every stretch of this many bytes written starts a flush of the file to
-// the disk in the background.
-constexpr std::uint64_t flush_stretch = std::uint64_t{1} << 20;
-
-}  // namespace
-
-// The flushes to disk that run while the file is being written. A flush
-// takes about as long as the data written since the last one takes to
-// reach the disk, whether the system had written it back already or not,
-// so the file is flushed stretch by stretch while the program goes on, by
-// the system's asynchronous I/O (a flush of the file's data, as fdatasync
-// makes it); the flush at the commit then finds only the last stretch
-// left, and the file's size. One flush runs at a time.
-//
-// A flush that fails is remembered: a later flush of the same file can
-// succeed without the data that the failed one lost, so every later write
-// and the commit's flush fail instead.
-struct platform::WritingState {
-  bool under_way = false;  // the request was started and its result not yet taken
-  bool failed = false;
-  std::uint64_t written = 0;        // bytes written into the file
-  std::uint64_t flush_started = 0;  // `written` when the last flush started
-  // The flush under way, or the last one; held apart, as the system's
-  // type ends in an array that may have no elements.
-  std::unique_ptr<aiocb> request = std::make_unique<aiocb>();
-
-  WritingState() = default;
-  WritingState(const WritingState&) = delete;
-  WritingState& operator=(const WritingState&) = delete;
-  // The system uses `request` until the flush ends.
-  ~WritingState();
-};
-
-namespace {
-
-// Waits for the flush under way, if any, and takes its result.
-void wait_for_flush(platform::WritingState& state) {
-  if (!state.under_way) {
-    return;
-  }
-  aiocb* const request = state.request.get();
-  const aiocb* const requests[] = {request};
-  while (::aio_error(request) == EINPROGRESS) {
-    // A signal ends the wait early; it is taken up again.
-    static_cast<void>(::aio_suspend(requests, 1, nullptr));
-  }
-  state.failed = ::aio_return(request) != 0 || state.failed;
-  state.under_way = false;
-}
-
-// Starts a flush of what was written so far once a stretch was written
-// since the last start. While the last flush is still under way, none is
-// started, and the next stretch tries again. Where none can be started at
-// all, the commit's flush does all the work, as it would anyway.
-void flush_in_background(int fd, platform::WritingState& state) {
-  if (state.written - state.flush_started < flush_stretch ||
-      (state.under_way && ::aio_error(state.request.get()) == EINPROGRESS)) {
-    return;
-  }
-  wait_for_flush(state);
-  if (state.failed) {
-    return;
-  }
-  aiocb& request = *state.request;
-  request = aiocb{};
-  request.aio_fildes = fd;
-  request.aio_sigevent.sigev_notify = SIGEV_NONE;
-  state.under_way = ::aio_fsync(O_DSYNC, &request) == 0;
-  state.flush_started = state.written;
-}
-
 bool write_bytes(platform::TemporaryFile& file, std::string_view bytes) {
-  if (!file.writing || file.writing->failed) {
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(descriptor_of(file), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  platform::WritingState& state = *file.writing;
-  state.written += bytes.size();
-  flush_in_background(descriptor_of(file), state);
-  return !state.failed;
+  return file.writing && write_in_background(descriptor_of(file), *file.writing, bytes);
 }
 
 bool flush_to_disk(platform::TemporaryFile& file) {
-  if (!file.writing) {
-    return false;
-  }
-  wait_for_flush(*file.writing);
-  return !file.writing->failed && ::fsync(descriptor_of(file)) == 0;
+  return file.writing && finish_background_writes(descriptor_of(file), *file.writing) &&
+         ::fsync(descriptor_of(file)) == 0;
 }
 
 // A descriptor is released by close even when close reports an error, so
-// it is never closed twice. No flush may still use it then: the system
-// could give its number to the next file opened.
+// it is never closed twice. No write or flush under way may still use it
+// then: the system could give its number to the next file opened. What is
+// still gathered is dropped, as it is for an abandoned file; a committed
+// one has none.
 bool close_file(platform::TemporaryFile& file) {
-  if (file.writing) {
-    wait_for_flush(*file.writing);
-  }
+  file.writing.reset();
   const int fd = descriptor_of(file);
   file.handle = -1;
   return ::close(fd) == 0;
@@ -351,10 +259,6 @@ bool remove_file(const platform::TemporaryFile& file) {
 }  // namespace
 
 namespace platform {
-
-WritingState::~WritingState() {
-  wait_for_flush(*this);
-}
 
 bool list_directory(const std::string& directory, std::vector<DirEntry>& entries) {
   entries.clear();

@@ -146,7 +146,10 @@ TEST(ReplaceFile, WritesTheBytesAsATextFile) {
     TempDir temp;
     write_file(temp.path / "nodes.inc", "earlier content, longer than any new one\n");
     ASSERT_TRUE(replace_file(temp.file("nodes.inc"), c.content)) << c.name;
-    EXPECT_EQ(read_file(temp.path / "nodes.inc"), on_disk(c.content)) << c.name;
+    // Compared as a whole: a failure would not print megabytes.
+    const std::string written = read_file(temp.path / "nodes.inc");
+    EXPECT_TRUE(written == on_disk(c.content))
+        << c.name << ": " << written.size() << " bytes for " << on_disk(c.content).size();
     EXPECT_EQ(names_in(temp.path), Names{"nodes.inc"}) << c.name;
   }
 }

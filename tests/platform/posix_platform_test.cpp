@@ -1,8 +1,9 @@
 // What only the POSIX file layer does: paths that do not exist as written
 // are looked up without regard to letter case, a replaced file keeps its
 // permission bits, stays reachable through a symbolic link and stays whole
-// for a reader that has it open, and a file is flushed to the disk while
-// it is being written, whose failure is not lost.
+// for a reader that has it open, and a file is written and flushed to the
+// disk beside the program while it is being written, without losing a
+// failure.
 #ifndef _WIN32
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -224,49 +226,85 @@ TEST(PosixReplaceFile, NeverHalfWritten) {
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{name}));
 }
 
-// --- flushing while the file is written --------------------------------
+// --- writing beside the program -----------------------------------------
 
-// A flush that fails while the file is still being written fails the
-// write that finds it, every later write and the flush at the commit, even
-// once a new flush would succeed: a system reports a lost write-back to
-// one flush only. Here the flushes fail while the file's descriptor refers
-// to /dev/null, which takes writes but cannot be flushed, and would
-// succeed again once it refers to the file.
-TEST(PosixFlushWhileWriting, AFailedFlushFailsEveryLaterWriteAndTheCommit) {
+// Writes of every size, from a byte to more than the system is handed at
+// once, with the file flushed now and then while it is written: the file
+// holds them exactly, in order.
+TEST(PosixBackgroundWrites, WritesOfAnySizeMakeTheFileExactly) {
   TempDir temp;
   const platform::FileSystem files = platform::real_file_system();
+  const std::string content = numbered_lines((std::size_t{6} << 20) + 3);
   platform::TemporaryFile file;
   ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), file));
-  const int fd = static_cast<int>(file.handle);
-  const int own_file = ::dup(fd);
-  const int null_device = ::open("/dev/null", O_WRONLY);
-  ASSERT_GE(own_file, 0);
-  ASSERT_GE(null_device, 0);
-  ASSERT_EQ(::dup2(null_device, fd), fd);
-  ::close(null_device);
-  // The flushes run in the background, so their failure shows in a later
-  // write; within the time, the writes have started many.
-  const std::string stretch(std::size_t{1} << 20, 'x');
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  bool failed = false;
-  while (!failed && std::chrono::steady_clock::now() < deadline) {
-    failed = !files.write(file, stretch);
+  unsigned state = 99;
+  std::size_t done = 0;
+  while (done < content.size()) {
+    state = state * 1103515245U + 12345U;
+    const std::size_t size =
+        (state >> 8) % 8 == 0 ? (state >> 12) % (std::size_t{700} << 10) : (state >> 12) % 5000;
+    const std::size_t taken = std::min(size, content.size() - done);
+    ASSERT_TRUE(files.write(file, std::string_view(content).substr(done, taken))) << done;
+    done += taken;
   }
-  ASSERT_EQ(::dup2(own_file, fd), fd);
-  ::close(own_file);
-  ASSERT_TRUE(failed);
-  EXPECT_FALSE(files.write(file, "more\n"));
-  EXPECT_FALSE(files.flush_to_disk(file));
-  EXPECT_TRUE(files.close(file));
-  EXPECT_TRUE(files.remove(file));
-  EXPECT_TRUE(names_in(temp.path).empty());
+  ASSERT_TRUE(files.flush_to_disk(file));
+  ASSERT_TRUE(files.close(file));
+  ASSERT_TRUE(files.rename_over_target(file));
+  // Compared as a whole: a failure would not print megabytes.
+  EXPECT_TRUE(read_file(temp.path / "nodes.inc") == content);
 }
 
-// A file closed while a flush of it may still run, as an abandoned one is:
-// the close waits for the flush, so that the descriptor's number, which
-// the next file opened may get, is no longer used by it. The next file is
-// written whole.
-TEST(PosixFlushWhileWriting, ClosingWhileAFlushRuns) {
+// A write or flush that fails while the file is still being written fails
+// a later write, every write after it and the flush at the commit, even
+// once a new write and flush would succeed: a system reports a lost
+// write-back to one flush only. Here they fail while the file's descriptor
+// refers to something else, and would succeed again once it refers to the
+// file.
+TEST(PosixBackgroundWrites, AFailureFailsEveryLaterWriteAndTheCommit) {
+  const struct {
+    const char* what;
+    int flags;
+  } cases[] = {
+      {"flushes fail: /dev/null takes writes but cannot be flushed", O_WRONLY},
+      {"writes fail: the file itself open for reading only", O_RDONLY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    const platform::FileSystem files = platform::real_file_system();
+    platform::TemporaryFile file;
+    ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), file));
+    const int fd = static_cast<int>(file.handle);
+    const int own_file = ::dup(fd);
+    const int other = ::open(c.flags == O_RDONLY ? file.name.c_str() : "/dev/null", c.flags);
+    ASSERT_GE(own_file, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::dup2(other, fd), fd);
+    ::close(other);
+    // The writes and flushes run beside the program, so their failure
+    // shows in a later write; within the time, many have been handed on.
+    const std::string stretch(std::size_t{1} << 20, 'x');
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool failed = false;
+    while (!failed && std::chrono::steady_clock::now() < deadline) {
+      failed = !files.write(file, stretch);
+    }
+    ASSERT_EQ(::dup2(own_file, fd), fd);
+    ::close(own_file);
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(files.write(file, "more\n"));
+    EXPECT_FALSE(files.flush_to_disk(file));
+    EXPECT_TRUE(files.close(file));
+    EXPECT_TRUE(files.remove(file));
+    EXPECT_TRUE(names_in(temp.path).empty());
+  }
+}
+
+// A file closed while writes and flushes of it may still run, as an
+// abandoned one is: the close waits for them, so that the descriptor's
+// number, which the next file opened may get, is no longer used by them,
+// and a write after the close fails. The next file is written whole.
+TEST(PosixBackgroundWrites, ClosingWhileWritesRun) {
   TempDir temp;
   const platform::FileSystem files = platform::real_file_system();
   const std::string content = numbered_lines((std::size_t{3} << 20) + 5);
@@ -275,9 +313,10 @@ TEST(PosixFlushWhileWriting, ClosingWhileAFlushRuns) {
     ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), abandoned)) << round;
     ASSERT_TRUE(files.write(abandoned, content)) << round;
     EXPECT_TRUE(files.close(abandoned)) << round;
+    EXPECT_FALSE(files.write(abandoned, "more\n")) << round;
     EXPECT_TRUE(files.remove(abandoned)) << round;
     ASSERT_TRUE(test_support::replace_file(temp.file("routes.txt"), content)) << round;
-    EXPECT_EQ(read_file(temp.path / "routes.txt"), content) << round;
+    EXPECT_TRUE(read_file(temp.path / "routes.txt") == content) << round;
     EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"routes.txt"})) << round;
   }
 }
