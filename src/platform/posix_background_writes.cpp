@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -44,7 +45,7 @@ bool has_ended(const BackgroundRequest& request) {
 
 // Waits until the oldest request has ended, takes its result and keeps its
 // room for a later stretch. A write has succeeded when all its bytes are
-// in the file, a flush when it reports no error.
+// in the file, a flush (of no bytes) when it reports no error.
 void end_oldest(platform::WritingState& state) {
   BackgroundRequest& oldest = state.under_way.front();
   aiocb* const control = oldest.control.get();
@@ -54,11 +55,10 @@ void end_oldest(platform::WritingState& state) {
     static_cast<void>(::aio_suspend(controls, 1, nullptr));
   }
   const ssize_t result = ::aio_return(control);
-  if (result < 0 || static_cast<std::size_t>(result) != oldest.bytes.size()) {
+  if (result < 0 || static_cast<std::size_t>(result) != control->aio_nbytes) {
     state.failed = true;
   }
   if (!oldest.bytes.empty()) {
-    oldest.bytes.clear();
     state.spare.push_back(std::move(oldest.bytes));
   }
   state.under_way.pop_front();
@@ -73,11 +73,12 @@ void end_finished(platform::WritingState& state) {
 
 // Writes `bytes` at `offset` here and now, as the system could not take
 // the request.
-bool write_here(int fd, const std::vector<char>& bytes, std::uint64_t offset) {
+bool write_here(const aiocb& write) {
+  const char* const bytes = static_cast<const char*>(const_cast<const void*>(write.aio_buf));
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+  while (done < write.aio_nbytes) {
+    const ssize_t n = ::pwrite(write.aio_fildes, bytes + done, write.aio_nbytes - done,
+                               write.aio_offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -101,8 +102,7 @@ void hand_on(platform::WritingState& state, BackgroundRequest request, bool is_f
     return;
   }
   // A flush that the system does not take now is left to the commit's.
-  if (!is_flush && !write_here(request.control->aio_fildes, request.bytes,
-                               static_cast<std::uint64_t>(request.control->aio_offset))) {
+  if (!is_flush && !write_here(*request.control)) {
     state.failed = true;
   }
 }
@@ -110,17 +110,17 @@ void hand_on(platform::WritingState& state, BackgroundRequest request, bool is_f
 // Hands the gathered bytes on as one write, and after every flush stretch
 // a flush.
 void hand_on_gathered(int fd, platform::WritingState& state) {
-  if (state.gathered.empty()) {
+  if (state.gathered_size == 0) {
     return;
   }
   BackgroundRequest write{control_for(fd), std::move(state.gathered)};
   write.control->aio_buf = write.bytes.data();
-  write.control->aio_nbytes = write.bytes.size();
+  write.control->aio_nbytes = state.gathered_size;
   write.control->aio_offset = static_cast<off_t>(state.handed_on);
-  state.handed_on += write.bytes.size();
+  state.handed_on += state.gathered_size;
+  state.gathered_size = 0;
   if (state.spare.empty()) {
-    state.gathered = std::vector<char>();
-    state.gathered.reserve(write_stretch);
+    state.gathered = std::vector<char>(write_stretch);
   } else {
     state.gathered = std::move(state.spare.back());
     state.spare.pop_back();
@@ -136,11 +136,11 @@ void hand_on_gathered(int fd, platform::WritingState& state) {
 
 bool write_in_background(int fd, platform::WritingState& state, std::string_view bytes) {
   while (!bytes.empty() && !state.failed) {
-    const std::size_t taken = std::min(write_stretch - state.gathered.size(), bytes.size());
-    state.gathered.insert(state.gathered.end(), bytes.begin(),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+    const std::size_t taken = std::min(write_stretch - state.gathered_size, bytes.size());
+    std::memcpy(state.gathered.data() + state.gathered_size, bytes.data(), taken);
+    state.gathered_size += taken;
     bytes.remove_prefix(taken);
-    if (state.gathered.size() == write_stretch) {
+    if (state.gathered_size == write_stretch) {
       hand_on_gathered(fd, state);
     }
   }
@@ -162,9 +162,7 @@ void stop_background_writes(platform::WritingState& state) {
   }
 }
 
-platform::WritingState::WritingState() {
-  gathered.reserve(write_stretch);
-}
+platform::WritingState::WritingState() : gathered(write_stretch) {}
 
 platform::WritingState::~WritingState() {
   stop_background_writes(*this);

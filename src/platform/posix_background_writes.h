@@ -6,6 +6,7 @@
 // flush. Used by platform_posix.cpp only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -16,11 +17,11 @@
 
 struct aiocb;
 
-// One write or flush handed to the system, and its bytes, which must stay
-// where they are until it has ended.
+// One write or flush handed to the system, and the room of a write's
+// bytes, which must stay where it is until the write has ended.
 struct BackgroundRequest {
   std::unique_ptr<aiocb> control;
-  std::vector<char> bytes;  // a write's bytes; empty for a flush
+  std::vector<char> bytes;  // a write's room; empty for a flush
 };
 
 // Everything written into one file so far. A failure of any write or
@@ -28,7 +29,8 @@ struct BackgroundRequest {
 // the data that the failed one lost, so every later write and the commit
 // fail instead.
 struct platform::WritingState {
-  std::vector<char> gathered;               // bytes not yet handed to the system
+  std::vector<char> gathered;     // room for a stretch of bytes not yet handed to the system
+  std::size_t gathered_size = 0;  // bytes in it
   std::deque<BackgroundRequest> under_way;  // oldest first
   std::vector<std::vector<char>> spare;     // the room of ended writes, for the next stretches
   std::uint64_t handed_on = 0;              // bytes handed to the system: where `gathered` begins
