@@ -48,8 +48,8 @@ inline WrittenLines write_entries(const std::vector<test_support::KeptEntry>& en
   test_support::CapturedLines written(fuzz_domain, nodes_wanted, routes_wanted);
   OutputLines& output = written.output;
   EntryFields fields;
-  const FindingSink write = [&output](std::string_view address, std::string_view host,
-                                      std::string_view comment) {
+  const auto write = [&output](std::string_view address, std::string_view host,
+                               std::string_view comment) {
     add_finding(output, address, host, comment);
   };
   for (const test_support::KeptEntry& entry : entries) {

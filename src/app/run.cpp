@@ -58,20 +58,22 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
       begin_output_file(output.routes.file, env.files, settings.itrackroutingfile);
     }
   };
-  const FindingSink write_lines = [&output](std::string_view address, std::string_view host,
-                                            std::string_view comment) {
+  const auto write_lines = [&output](std::string_view address, std::string_view host,
+                                     std::string_view comment) {
     add_finding(output, address, host, comment);
   };
   EntryFields fields;
-  const EntrySink sink{begin_files, [&fields, &write_lines](const FlaggedEntry& entry) {
-                         extract_hosts(entry, fields, write_lines);
-                       }};
+  const auto extract = [&fields, &write_lines](const FlaggedEntry& entry) {
+    extract_hosts(entry, fields, write_lines);
+  };
   // The binkp host mode collects the entries per address instead and makes
   // the lines once all are in.
   BinkpHostCollection binkp_hosts;
-  const EntrySink binkp_sink{begin_files, [&binkp_hosts](const FlaggedEntry& entry) {
-                               collect_binkp_hosts(entry.address, entry.line, binkp_hosts);
-                             }};
+  const auto collect = [&binkp_hosts](const FlaggedEntry& entry) {
+    collect_binkp_hosts(entry.address, entry.line, binkp_hosts);
+  };
+  const EntrySink sink{begin_files, extract};
+  const EntrySink binkp_sink{begin_files, collect};
   ScanCounts counts;
   const ScanResult scan =
       scan_nodelist(nodelist, settings.default_zone, flags,

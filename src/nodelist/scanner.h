@@ -5,12 +5,12 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "config/settings.h"
 #include "text/console.h"
+#include "text/function_ref.h"
 #include "text/text_reader.h"
 
 // One kept nodelist line: its address "zone:net/node" and the line exactly
@@ -55,10 +55,11 @@ void track_address(std::string_view line, NodeAddress& address);
 // Where the flagged entries go as the scanner finds them: `keep` takes each
 // entry at once, in nodelist order. `opened`, when set, first learns the
 // nodelist's size in bytes (0 when it cannot be told), so that room can be
-// made for what is to come.
+// made for what is to come. Both refer to callables of the caller's, which
+// outlive the scan.
 struct EntrySink {
-  std::function<void(std::size_t nodelist_bytes)> opened;
-  std::function<void(const FlaggedEntry& entry)> keep;
+  FunctionRef<void(std::size_t nodelist_bytes)> opened;
+  FunctionRef<void(const FlaggedEntry& entry)> keep;
 };
 
 // Scans every line `reader` delivers, handing the flagged entries to `sink`

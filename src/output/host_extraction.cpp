@@ -6,7 +6,7 @@ enum class FlagKind { ibn, ina };
 
 struct Entry {
   EntryFields& fields;
-  const FindingSink& emit;
+  FindingSink emit;
 
   TextSpan field(std::size_t k) const { return ::field(fields, k); }
 
@@ -95,7 +95,7 @@ void private_step(const Entry& e) {
 // The steps in their order. They are independent tests, not alternatives,
 // and the ordinary step runs for structure entries too; what they yield
 // together follows from the in-place effects of the earlier ones.
-void extract_hosts(const FlaggedEntry& entry, EntryFields& fields, const FindingSink& emit) {
+void extract_hosts(const FlaggedEntry& entry, EntryFields& fields, FindingSink emit) {
   take_entry(fields, entry.address, entry.line);
   const Entry e{fields, emit};
   // The keyword tests lowercase field 1; after the first it stays so.

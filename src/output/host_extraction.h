@@ -6,11 +6,11 @@
 // turned into blanks, so a later step no longer sees it as a flag.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 #include "nodelist/scanner.h"
 #include "output/entry_fields.h"
+#include "text/function_ref.h"
 
 // One finding: the entry's address (its field 0), the host and the
 // comment. The texts are valid only during the call. A host can be one
@@ -19,8 +19,8 @@
 // walk), digits only (a port without its host), and so on; the writer of
 // the output lines gives no line for such a host.
 using FindingSink =
-    std::function<void(std::string_view address, std::string_view host, std::string_view comment)>;
+    FunctionRef<void(std::string_view address, std::string_view host, std::string_view comment)>;
 
 // Runs host extraction on a private copy of `entry`, in `fields`, and hands
 // every finding to `emit`, in order.
-void extract_hosts(const FlaggedEntry& entry, EntryFields& fields, const FindingSink& emit);
+void extract_hosts(const FlaggedEntry& entry, EntryFields& fields, FindingSink emit);

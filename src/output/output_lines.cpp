@@ -1,10 +1,37 @@
 #include "output/output_lines.h"
 
-#include <algorithm>
-
-#include "text/primitives.h"
+#include <array>
 
 namespace {
+
+// What a byte is to the checks of a node line's words: each byte has
+// exactly one class, a bit of its own, so that the classes met in a word
+// gather into one value.
+enum ByteClass : unsigned {
+  digit = 1,            // 0 to 9
+  misread_in_host = 2,  // white space, a double quote, a backslash
+  other_byte = 4,       // any other byte
+};
+
+constexpr std::array<ByteClass, 256> make_byte_classes() {
+  std::array<ByteClass, 256> classes{};
+  for (ByteClass& c : classes) {
+    c = other_byte;
+  }
+  for (unsigned c = '0'; c <= '9'; ++c) {
+    classes[c] = digit;
+  }
+  for (const char c : {' ', '\t', '\n', '\v', '\f', '\r', '"', '\\'}) {
+    classes[static_cast<unsigned char>(c)] = misread_in_host;
+  }
+  return classes;
+}
+
+constexpr std::array<ByteClass, 256> byte_classes = make_byte_classes();
+
+ByteClass class_of(char c) {
+  return byte_classes[static_cast<unsigned char>(c)];
+}
 
 // Whether binkd reads `host`, as the host word of a node line, as the host
 // it is. Each rule keeps out a word that binkd reads as something else:
@@ -17,29 +44,38 @@ namespace {
 //   changes the host and swallows the rest of the line;
 // - digits only are a port without its host (IBN:24555); binkd takes the
 //   number for an IPv4 address (24555 for 0.0.95.235) and calls it.
+// The classes of its bytes, gathered in one pass, tell the last two.
 bool is_usable_host(std::string_view host) {
-  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  return !host.empty() && host.front() != '-' && std::none_of(host.begin(), host.end(), [](char c) {
-    return is_word_separator(c) || c == '"' || c == '\\';
-  }) && !std::all_of(host.begin(), host.end(), is_digit);
-}
-
-bool is_digits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (host.empty() || host.front() == '-') {
+    return false;
+  }
+  unsigned classes_met = 0;
+  for (const char c : host) {
+    classes_met |= class_of(c);
+  }
+  return (classes_met & misread_in_host) == 0 && classes_met != digit;
 }
 
 // "zone:net/node", each a run of digits. binkd refuses its whole
 // configuration over one node line whose address it cannot read, which an
 // odd nodelist line gives: an unknown keyword, a blank in a number field,
-// a long line's later piece.
+// a long line's later piece. Read in one pass: a run of digits, each run
+// but the last closed by the next of the two separators.
 bool is_node_address(std::string_view address) {
-  const std::size_t colon = address.find(':');
-  const std::size_t slash = address.find('/');
-  return colon != std::string_view::npos && slash != std::string_view::npos && colon < slash &&
-         is_digits(address.substr(0, colon)) &&
-         is_digits(address.substr(colon + 1, slash - colon - 1)) &&
-         is_digits(address.substr(slash + 1));
+  constexpr std::string_view separators = ":/";
+  std::size_t runs_closed = 0;
+  std::size_t run_length = 0;
+  for (const char c : address) {
+    if (class_of(c) == digit) {
+      ++run_length;
+    } else if (run_length > 0 && runs_closed < separators.size() && c == separators[runs_closed]) {
+      ++runs_closed;
+      run_length = 0;
+    } else {
+      return false;
+    }
+  }
+  return runs_closed == separators.size() && run_length > 0;
 }
 
 // A line that cannot be written still counts; the file's failure is

@@ -1,12 +1,14 @@
 // The platform layer: everything Nodemill needs from the operating system,
 // behind one small interface. One implementation file per platform
-// (platform_posix.cpp, platform_win32.cpp); no other module includes a
-// system header.
+// (platform_posix.cpp, with the writing beside the program in
+// posix_background_writes.cpp, and platform_win32.cpp); no other module
+// includes a system header.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,16 +41,18 @@ int current_local_year();
 // regard to letter case.
 std::FILE* open_for_reading(const std::string& path);
 
+// What a platform keeps of a file while it is written, where it keeps
+// anything: on POSIX, the writes and flushes to disk that run beside the
+// program. Each platform's implementation defines it.
+struct WritingState;
+
 // A temporary file beside an output file, open for writing, which is to
 // take that file's place.
 struct TemporaryFile {
-  std::string target;         // the file it replaces, as the platform found it
-  std::string name;           // the temporary file's own name
-  std::intptr_t handle = -1;  // the platform's handle of the open file
-  // Where the platform can start the write-back to disk early: the bytes
-  // written so far, and those whose write-back was started.
-  std::uint64_t written = 0;
-  std::uint64_t write_back_started = 0;
+  std::string target;                     // the file it replaces, as the platform found it
+  std::string name;                       // the temporary file's own name
+  std::intptr_t handle = -1;              // the platform's handle of the open file
+  std::shared_ptr<WritingState> writing;  // made by create_beside, where used
 };
 
 // The operations that replace an output file, each of which can fail; the
@@ -61,11 +65,15 @@ struct FileSystem {
   // permission bits, attributes). Fails, leaving nothing behind, when the
   // file at `path` may not be replaced.
   std::function<bool(const std::string& path, TemporaryFile& file)> create_beside;
-  // Writes all of `bytes`; each line feed becomes the platform's text line end.
+  // Writes all of `bytes`; each line feed becomes the platform's text line
+  // end. Where the platform writes the file and brings it to the disk
+  // beside the program, a failure there fails a later write, every one
+  // after it and the flush to disk.
   std::function<bool(TemporaryFile& file, std::string_view bytes)> write;
   // Makes what was written reach the disk.
   std::function<bool(TemporaryFile& file)> flush_to_disk;
-  // Closes the file; its handle is gone afterwards even when this fails.
+  // Closes the file, once whatever the platform still does with it is
+  // done; its handle is gone afterwards even when this fails.
   std::function<bool(TemporaryFile& file)> close;
   // Gives the closed file the target's name, replacing the target.
   std::function<bool(const TemporaryFile& file)> rename_over_target;

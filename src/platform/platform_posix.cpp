@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix_background_writes.h"
 
 namespace {
 
@@ -205,55 +207,26 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
   file.target = target;
   file.name = temporary;
   file.handle = fd;
+  file.writing = std::make_shared<platform::WritingState>();
   return true;
-}
-
-// Every stretch of this many bytes written starts its way to the disk at
-// once, while the file is still being written.
-constexpr std::uint64_t write_back_stretch = std::uint64_t{4} << 20;
-
-// Starts the write-back of what was written since the last start, without
-// waiting for it, so that the flush at the end finds little left to write
-// and the disk works while the nodelist is read. Only a hint: where it is
-// missing or fails, the flush writes everything as before.
-void start_write_back(platform::TemporaryFile& file) {
-#ifdef SYNC_FILE_RANGE_WRITE
-  if (file.written - file.write_back_started < write_back_stretch) {
-    return;
-  }
-  static_cast<void>(::sync_file_range(
-      descriptor_of(file), static_cast<off_t>(file.write_back_started),
-      static_cast<off_t>(file.written - file.write_back_started), SYNC_FILE_RANGE_WRITE));
-  file.write_back_started = file.written;
-#else
-  static_cast<void>(file);
-#endif
 }
 
 bool write_bytes(platform::TemporaryFile& file, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(descriptor_of(file), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  file.written += bytes.size();
-  start_write_back(file);
-  return true;
+  return file.writing && write_in_background(descriptor_of(file), *file.writing, bytes);
 }
 
 bool flush_to_disk(platform::TemporaryFile& file) {
-  return ::fsync(descriptor_of(file)) == 0;
+  return file.writing && finish_background_writes(descriptor_of(file), *file.writing) &&
+         ::fsync(descriptor_of(file)) == 0;
 }
 
 // A descriptor is released by close even when close reports an error, so
-// it is never closed twice.
+// it is never closed twice. No write or flush under way may still use it
+// then: the system could give its number to the next file opened. What is
+// still gathered is dropped, as it is for an abandoned file; a committed
+// one has none.
 bool close_file(platform::TemporaryFile& file) {
+  file.writing.reset();
   const int fd = descriptor_of(file);
   file.handle = -1;
   return ::close(fd) == 0;

@@ -486,9 +486,13 @@ TEST(ScanLines, TheSinkLearnsTheSizeFirst) {
   TextReader reader = reader_over(nodelist);
   ASSERT_NE(reader.file, nullptr);
   std::vector<std::string> calls;
-  const EntrySink sink{
-      [&calls](std::size_t bytes) { calls.push_back("opened " + std::to_string(bytes)); },
-      [&calls](const FlaggedEntry& entry) { calls.push_back(std::string(entry.address)); }};
+  const auto opened = [&calls](std::size_t bytes) {
+    calls.push_back("opened " + std::to_string(bytes));
+  };
+  const auto keep = [&calls](const FlaggedEntry& entry) {
+    calls.push_back(std::string(entry.address));
+  };
+  const EntrySink sink{opened, keep};
   ScanCounts counts;
   EXPECT_TRUE(scan_lines(reader, "2", {"ibn"}, sink, counts));
   close_text_file(reader);

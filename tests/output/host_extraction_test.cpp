@@ -217,8 +217,8 @@ Written write_entries(const std::vector<ExtractionCase>& entries, std::string_vi
   test_support::CapturedLines written(domainname, nodes_wanted, routes_wanted);
   OutputLines& output = written.output;
   EntryFields fields;
-  const FindingSink write = [&output](std::string_view address, std::string_view host,
-                                      std::string_view comment) {
+  const auto write = [&output](std::string_view address, std::string_view host,
+                               std::string_view comment) {
     add_finding(output, address, host, comment);
   };
   for (const ExtractionCase& c : entries) {

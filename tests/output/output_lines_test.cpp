@@ -47,6 +47,9 @@ TEST(OutputLines, OneNodeLineAndOneRouteLinePerFinding) {
       {"a host with a backslash", "2:1/13", "back\\slash.example", "op", nullptr},
       // A port without its host, which binkd would call as an IPv4 address.
       {"a host of digits only", "2:1/14", "24555", "op", nullptr},
+      {"a single digit", "2:1/14", "7", "op", nullptr},
+      {"digits with a letter at the end", "2:1/14", "24555x", "op",
+       "node 2:1/14@fidonet 24555x - # op\n"},
       {"digits with dots are an address", "2:1/15", "10.0.0.1", "op",
        "node 2:1/15@fidonet 10.0.0.1 - # op\n"},
       {"a dash inside a host", "2:1/16", "in-dash.example", "op",
@@ -55,6 +58,11 @@ TEST(OutputLines, OneNodeLineAndOneRouteLinePerFinding) {
       // configuration; odd nodelist lines give such addresses.
       {"an address with a word for its node", "2:999/foo", "h.example", "op", nullptr},
       {"an address without its node", "2:999/", "h.example", "op", nullptr},
+      {"an address without its zone", ":999/1", "h.example", "op", nullptr},
+      {"an address without its net", "2:/1", "h.example", "op", nullptr},
+      {"an address with two colons", "2:9:99/1", "h.example", "op", nullptr},
+      {"an address with a blank in its net", "2:99 9/1", "h.example", "op", nullptr},
+      {"an address with a blank after it", "2:999/1 ", "h.example", "op", nullptr},
       {"an address whose node is a flag", "2:999/ibn:x.example", "h.example", "op", nullptr},
       {"no address", "", "h.example", "op", nullptr},
       {"an address without a slash", "2:999", "h.example", "op", nullptr},

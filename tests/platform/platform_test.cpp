@@ -138,15 +138,18 @@ TEST(ReplaceFile, WritesTheBytesAsATextFile) {
       {"no line feed at the end", "one\ntwo"},
       {"other bytes as they are", std::string("\r\x1a\xff\0z\n", 6)},
       {"empty", ""},
-      // Where the platform starts writing to the disk while the file is
-      // still written, it does so stretch by stretch.
+      // Where the platform flushes the file to the disk while it is still
+      // being written, it does so stretch by stretch, several times here.
       {"a large file", numbered_lines((std::size_t{9} << 20) + 17)},
   };
   for (const auto& c : cases) {
     TempDir temp;
     write_file(temp.path / "nodes.inc", "earlier content, longer than any new one\n");
     ASSERT_TRUE(replace_file(temp.file("nodes.inc"), c.content)) << c.name;
-    EXPECT_EQ(read_file(temp.path / "nodes.inc"), on_disk(c.content)) << c.name;
+    // Compared as a whole: a failure would not print megabytes.
+    const std::string written = read_file(temp.path / "nodes.inc");
+    EXPECT_TRUE(written == on_disk(c.content))
+        << c.name << ": " << written.size() << " bytes for " << on_disk(c.content).size();
     EXPECT_EQ(names_in(temp.path), Names{"nodes.inc"}) << c.name;
   }
 }

@@ -1,17 +1,23 @@
 // What only the POSIX file layer does: paths that do not exist as written
-// are looked up without regard to letter case, and a replaced file keeps
-// its permission bits, stays reachable through a symbolic link and stays
-// whole for a reader that has it open.
+// are looked up without regard to letter case, a replaced file keeps its
+// permission bits, stays reachable through a symbolic link and stays whole
+// for a reader that has it open, and a file is written and flushed to the
+// disk beside the program while it is being written, without losing a
+// failure.
 #ifndef _WIN32
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -42,6 +48,17 @@ std::string content_opened(const std::string& path) {
   }
   std::fclose(file);
   return content;
+}
+
+// Lines numbered one by one, `total` bytes: a piece out of its place
+// shows.
+std::string numbered_lines(std::size_t total) {
+  std::string text;
+  for (std::size_t n = 0; text.size() < total; ++n) {
+    text += "node 2:" + std::to_string(n) + "/1@fidonet host.example - # sysop\n";
+  }
+  text.resize(total);
+  return text;
 }
 
 fs::perms permission_bits(const fs::path& path) {
@@ -207,6 +224,101 @@ TEST(PosixReplaceFile, NeverHalfWritten) {
   const bool replaced = test_support::replace_file(temp.file(name), "new\n");
   EXPECT_EQ(read_file(temp.path / name), replaced ? "new\n" : "old\n");
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{name}));
+}
+
+// --- writing beside the program -----------------------------------------
+
+// Writes of every size, from a byte to more than the system is handed at
+// once, with the file flushed now and then while it is written: the file
+// holds them exactly, in order.
+TEST(PosixBackgroundWrites, WritesOfAnySizeMakeTheFileExactly) {
+  TempDir temp;
+  const platform::FileSystem files = platform::real_file_system();
+  const std::string content = numbered_lines((std::size_t{6} << 20) + 3);
+  platform::TemporaryFile file;
+  ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), file));
+  unsigned state = 99;
+  std::size_t done = 0;
+  while (done < content.size()) {
+    state = state * 1103515245U + 12345U;
+    const std::size_t size =
+        (state >> 8) % 8 == 0 ? (state >> 12) % (std::size_t{700} << 10) : (state >> 12) % 5000;
+    const std::size_t taken = std::min(size, content.size() - done);
+    ASSERT_TRUE(files.write(file, std::string_view(content).substr(done, taken))) << done;
+    done += taken;
+  }
+  ASSERT_TRUE(files.flush_to_disk(file));
+  ASSERT_TRUE(files.close(file));
+  ASSERT_TRUE(files.rename_over_target(file));
+  // Compared as a whole: a failure would not print megabytes.
+  EXPECT_TRUE(read_file(temp.path / "nodes.inc") == content);
+}
+
+// A write or flush that fails while the file is still being written fails
+// a later write, every write after it and the flush at the commit, even
+// once a new write and flush would succeed: a system reports a lost
+// write-back to one flush only. Here they fail while the file's descriptor
+// refers to something else, and would succeed again once it refers to the
+// file.
+TEST(PosixBackgroundWrites, AFailureFailsEveryLaterWriteAndTheCommit) {
+  const struct {
+    const char* what;
+    int flags;
+  } cases[] = {
+      {"flushes fail: /dev/null takes writes but cannot be flushed", O_WRONLY},
+      {"writes fail: the file itself open for reading only", O_RDONLY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temp;
+    const platform::FileSystem files = platform::real_file_system();
+    platform::TemporaryFile file;
+    ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), file));
+    const int fd = static_cast<int>(file.handle);
+    const int own_file = ::dup(fd);
+    const int other = ::open(c.flags == O_RDONLY ? file.name.c_str() : "/dev/null", c.flags);
+    ASSERT_GE(own_file, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::dup2(other, fd), fd);
+    ::close(other);
+    // The writes and flushes run beside the program, so their failure
+    // shows in a later write; within the time, many have been handed on.
+    const std::string stretch(std::size_t{1} << 20, 'x');
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool failed = false;
+    while (!failed && std::chrono::steady_clock::now() < deadline) {
+      failed = !files.write(file, stretch);
+    }
+    ASSERT_EQ(::dup2(own_file, fd), fd);
+    ::close(own_file);
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(files.write(file, "more\n"));
+    EXPECT_FALSE(files.flush_to_disk(file));
+    EXPECT_TRUE(files.close(file));
+    EXPECT_TRUE(files.remove(file));
+    EXPECT_TRUE(names_in(temp.path).empty());
+  }
+}
+
+// A file closed while writes and flushes of it may still run, as an
+// abandoned one is: the close waits for them, so that the descriptor's
+// number, which the next file opened may get, is no longer used by them,
+// and a write after the close fails. The next file is written whole.
+TEST(PosixBackgroundWrites, ClosingWhileWritesRun) {
+  TempDir temp;
+  const platform::FileSystem files = platform::real_file_system();
+  const std::string content = numbered_lines((std::size_t{3} << 20) + 5);
+  for (int round = 0; round < 5; ++round) {
+    platform::TemporaryFile abandoned;
+    ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), abandoned)) << round;
+    ASSERT_TRUE(files.write(abandoned, content)) << round;
+    EXPECT_TRUE(files.close(abandoned)) << round;
+    EXPECT_FALSE(files.write(abandoned, "more\n")) << round;
+    EXPECT_TRUE(files.remove(abandoned)) << round;
+    ASSERT_TRUE(test_support::replace_file(temp.file("routes.txt"), content)) << round;
+    EXPECT_TRUE(read_file(temp.path / "routes.txt") == content) << round;
+    EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"routes.txt"})) << round;
+  }
 }
 
 }  // namespace

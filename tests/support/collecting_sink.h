@@ -31,12 +31,12 @@ inline std::ostream& operator<<(std::ostream& out, const KeptEntry& entry) {
 struct EntryCollector {
   std::vector<KeptEntry> entries;
 
-  // A sink that appends to `entries`; it must not outlive the collector.
-  EntrySink sink() {
-    return EntrySink{nullptr, [this](const FlaggedEntry& entry) {
-                       entries.push_back({std::string(entry.address), std::string(entry.line)});
-                     }};
+  void operator()(const FlaggedEntry& entry) {
+    entries.push_back({std::string(entry.address), std::string(entry.line)});
   }
+
+  // A sink that appends to `entries`; it must not outlive the collector.
+  EntrySink sink() { return EntrySink{{}, *this}; }
 };
 
 struct Finding {
@@ -57,12 +57,12 @@ inline std::ostream& operator<<(std::ostream& out, const Finding& finding) {
 struct FindingCollector {
   std::vector<Finding> findings;
 
-  // A sink that appends to `findings`; it must not outlive the collector.
-  FindingSink sink() {
-    return [this](std::string_view address, std::string_view host, std::string_view comment) {
-      findings.push_back({std::string(address), std::string(host), std::string(comment)});
-    };
+  void operator()(std::string_view address, std::string_view host, std::string_view comment) {
+    findings.push_back({std::string(address), std::string(host), std::string(comment)});
   }
+
+  // A sink that appends to `findings`; it must not outlive the collector.
+  FindingSink sink() { return FindingSink(*this); }
 };
 
 }  // namespace test_support
