@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/local_write_time.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -14,10 +14,12 @@
 
 #include "output/line_file.h"
 #include "support/capture_console.h"
+#include "support/disk_files.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using test_support::on_disk;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
@@ -34,23 +36,6 @@ bool write_line_file(const std::string& path, const LineList& lines, const Conso
     append_to_output_file(file, line);
   }
   return finish_line_file(path, file, console);
-}
-
-// The bytes a text file holds for `text`: each line feed becomes the
-// platform's line end.
-std::string on_disk(const std::string& text) {
-#ifdef _WIN32
-  std::string bytes;
-  for (const char c : text) {
-    if (c == '\n') {
-      bytes += '\r';
-    }
-    bytes += c;
-  }
-  return bytes;
-#else
-  return text;
-#endif
 }
 
 TEST(LineFile, AnnouncesThenWritesTheLinesExactly) {

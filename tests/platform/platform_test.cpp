@@ -15,6 +15,7 @@
 
 #include "support/disk_files.h"
 #include "support/local_write_time.h"
+#include "support/platform_files.h"
 #include "support/replace_file.h"
 #include "support/temp_dir.h"
 
@@ -22,10 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::names_in;
+using test_support::numbered_lines;
 using test_support::on_disk;
 using test_support::read_file;
 using test_support::replace_file;
 using test_support::set_local_write_time;
+using test_support::set_write_year;
+using test_support::sorted_listing;
 using test_support::TempDir;
 using test_support::write_file;
 using Names = std::vector<std::string>;
@@ -47,31 +51,17 @@ std::string slashed(const fs::path& directory) {
   return (directory / "").string();
 }
 
-// The entries of `directory`, sorted by name.
-std::vector<platform::DirEntry> sorted_listing(const std::string& directory) {
-  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
-  EXPECT_TRUE(platform::list_directory(directory, entries)) << directory;
-  std::sort(
-      entries.begin(), entries.end(),
-      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
-  return entries;
-}
-
-void date_in_june(const fs::path& path, int year) {
-  set_local_write_time(path, {year, 6, 15, 12, 0});
-}
-
 TEST(ListDirectory, EveryEntryWithItsLocalWriteYear) {
   TempDir temp;
   const int year = platform::current_local_year();
   write_file(temp.path / "NODELIST.122", "a");
-  date_in_june(temp.path / "NODELIST.122", year - 1);
+  set_write_year(temp.path / "NODELIST.122", year - 1);
   write_file(temp.path / ".hidden", "b");
-  date_in_june(temp.path / ".hidden", year - 3);
+  set_write_year(temp.path / ".hidden", year - 3);
   write_file(temp.path / "nodelist.045", "c");
-  date_in_june(temp.path / "nodelist.045", year - 40);
+  set_write_year(temp.path / "nodelist.045", year - 40);
   fs::create_directory(temp.path / "nodelist");
-  date_in_june(temp.path / "nodelist", year - 2);
+  set_write_year(temp.path / "nodelist", year - 2);
 
   const std::vector<platform::DirEntry> entries = sorted_listing(temp.slashed());
   ASSERT_EQ(entries.size(), 4u);
@@ -117,17 +107,6 @@ TEST(ListDirectory, ADirectoryThatCannotBeListed) {
 }
 
 // --- replacing a file ---------------------------------------------------
-
-// Lines numbered one by one, `total` bytes: a piece out of its place
-// shows.
-std::string numbered_lines(std::size_t total) {
-  std::string text;
-  for (std::size_t n = 0; text.size() < total; ++n) {
-    text += "node 2:" + std::to_string(n) + "/1@fidonet host.example - # sysop\n";
-  }
-  text.resize(total);
-  return text;
-}
 
 TEST(ReplaceFile, WritesTheBytesAsATextFile) {
   const struct {

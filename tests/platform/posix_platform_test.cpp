@@ -22,44 +22,19 @@
 
 #include "platform/platform.h"
 #include "support/disk_files.h"
+#include "support/platform_files.h"
 #include "support/replace_file.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::content_opened;
 using test_support::names_in;
+using test_support::numbered_lines;
 using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_file;
-
-// The content of the file that open_for_reading finds for `path`, or
-// "(none)" when it finds none.
-std::string content_opened(const std::string& path) {
-  std::FILE* file = platform::open_for_reading(path);
-  if (file == nullptr) {
-    return "(none)";
-  }
-  std::string content;
-  char buffer[256];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    content.append(buffer, n);
-  }
-  std::fclose(file);
-  return content;
-}
-
-// Lines numbered one by one, `total` bytes: a piece out of its place
-// shows.
-std::string numbered_lines(std::size_t total) {
-  std::string text;
-  for (std::size_t n = 0; text.size() < total; ++n) {
-    text += "node 2:" + std::to_string(n) + "/1@fidonet host.example - # sysop\n";
-  }
-  text.resize(total);
-  return text;
-}
 
 fs::perms permission_bits(const fs::path& path) {
   return fs::status(path).permissions() & fs::perms::mask;

@@ -21,13 +21,16 @@
 
 #include "platform/platform.h"
 #include "support/local_write_time.h"
+#include "support/platform_files.h"
 #include "support/replace_file.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::content_opened;
 using test_support::read_file;
+using test_support::sorted_listing;
 using test_support::TempDir;
 using test_support::write_file;
 
@@ -53,36 +56,12 @@ DWORD attributes_of(const std::string& path) {
   return GetFileAttributesA(path.c_str());
 }
 
-std::vector<platform::DirEntry> sorted_listing(const std::string& directory) {
-  std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
-  EXPECT_TRUE(platform::list_directory(directory, entries)) << directory;
-  std::sort(
-      entries.begin(), entries.end(),
-      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
-  return entries;
-}
-
 std::vector<std::string> names_in(const std::string& directory) {
   std::vector<std::string> names;
   for (const platform::DirEntry& entry : sorted_listing(directory)) {
     names.push_back(entry.name);
   }
   return names;
-}
-
-// The whole file as the program reads it, or "(none)".
-std::string content_opened(const std::string& path) {
-  std::FILE* file = platform::open_for_reading(path);
-  if (file == nullptr) {
-    return "(none)";
-  }
-  std::string content;
-  int c = 0;
-  while ((c = std::fgetc(file)) != EOF) {
-    content.push_back(static_cast<char>(c));
-  }
-  std::fclose(file);
-  return content;
 }
 
 // Hidden and system entries are listed like any other, with the directory

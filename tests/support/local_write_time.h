@@ -82,4 +82,11 @@ inline void set_local_write_time(const std::filesystem::path& path, const LocalM
 #endif
 }
 
+// Dates a file or directory to noon on 15 June of `year`, local time: far
+// enough from the turn of the year that no time zone or daylight-saving
+// rule can move it into another year.
+inline void set_write_year(const std::filesystem::path& path, int year) {
+  set_local_write_time(path, {year, 6, 15, 12, 0});
+}
+
 }  // namespace test_support

@@ -5,13 +5,11 @@
 // the object goes out of scope. Its name is random, so tests that run in
 // parallel processes never share one. write_file and read_file move whole
 // files in binary, so that the bytes a test writes are the bytes the
-// program reads, on every platform. set_write_year dates an entry into a
-// given year of the local calendar.
+// program reads, on every platform.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,30 +71,6 @@ inline void write_file(const std::filesystem::path& path, const std::string& con
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Sets the last-write time of the file or directory at `path` to noon on
-// 15 June of `year`, local time: far enough from the turn of the year that
-// no time zone or daylight-saving rule can move it into another year.
-inline void set_write_year(const std::filesystem::path& path, int year) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = 5;
-  local.tm_mday = 15;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  const std::time_t moment = std::mktime(&local);
-  if (moment == static_cast<std::time_t>(-1)) {
-    throw std::runtime_error("cannot represent the year " + std::to_string(year));
-  }
-  // The file clock has no portable conversion in C++17; carry the distance
-  // from now over from the system clock.
-  using file_clock = std::filesystem::file_time_type::clock;
-  const auto distance =
-      std::chrono::system_clock::from_time_t(moment) - std::chrono::system_clock::now();
-  std::filesystem::last_write_time(
-      path, file_clock::now() +
-                std::chrono::duration_cast<std::filesystem::file_time_type::duration>(distance));
 }
 
 }  // namespace test_support
