@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/byte_chunks.h"
 #include "text/primitives.h"
@@ -24,18 +23,13 @@
 // The fields that can be read by number: 0 to 5.
 constexpr std::size_t numbered_fields = 6;
 
-// Working space reused from entry to entry; its texts only grow.
+// Working space reused from entry to entry; its text only grows.
 struct EntryFields {
   // The address, a blank and the line (`size` bytes), then 80 line feeds:
   // every field has 16 bytes of the text after it, and the entry with at
   // least 16 of them fills whole words of 64 bytes.
   std::string text;
   std::size_t size = 0;
-  // One bit per byte of those words, bit i of word i / 64 for byte i: the
-  // delimiters, and the colons as the entry was taken.
-  std::vector<std::uint64_t> delimiter_bits;
-  std::vector<std::uint64_t> colon_bits;
-  std::size_t words = 0;
   std::array<TextSpan, numbered_fields> numbered{};  // fields 0 to 5
   std::size_t numbered_count = 0;                    // fewer when the entry has fewer
   char* lowered_to = nullptr;                        // fields 3 to 5 are lowercase up to here
