@@ -95,13 +95,13 @@ inline bool field_contains(TextSpan text, std::string_view needle) {
     return false;
   }
   namespace chunks = platform::chunks;
+  const auto byte_of = [needle](std::size_t j) { return static_cast<unsigned char>(needle[j]); };
   for (std::size_t at = 0; at <= last; at += platform::chunk_size) {
-    std::uint32_t starts = 0xFFFF;
-    for (std::size_t j = 0; j < needle.size(); ++j) {
-      const chunks::ByteChunk bytes = chunks::load_chunk(text.data + at + j);
-      starts &=
-          chunks::marked_places(chunks::equal_to(bytes, static_cast<unsigned char>(needle[j])));
+    chunks::ChunkMarks marks = chunks::equal_to(chunks::load_chunk(text.data + at), byte_of(0));
+    for (std::size_t j = 1; j < needle.size(); ++j) {
+      marks = marks & chunks::equal_to(chunks::load_chunk(text.data + at + j), byte_of(j));
     }
+    std::uint32_t starts = chunks::marked_places(marks);
     if (last - at < 15) {
       starts &= (std::uint32_t{2} << (last - at)) - 1;
     }
