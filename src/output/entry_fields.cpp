@@ -92,7 +92,7 @@ std::size_t previous_delimiter(const char* data, std::size_t before) {
 // byte that is no delimiter after one that is, and ends at a delimiter
 // after one that is not; starts and ends take turns. The entry is marked
 // word by word, only as far as these fields reach.
-void split_numbered(EntryFields& fields) {
+void split_numbered_word_by_word(EntryFields& fields) {
   char* const data = fields.text.data();
   const std::size_t words = (fields.size + piece + word_bits - 1) / word_bits;
   std::size_t count = 0;
@@ -119,6 +119,56 @@ void split_numbered(EntryFields& fields) {
     }
   }
   fields.numbered_count = count;
+}
+
+// The lowest place set in the 128 bits `low` and `high`, cleared there, or
+// none when both are empty; chosen without a branch between the words.
+struct TwoWords {
+  std::uint64_t low;
+  std::uint64_t high;
+};
+
+bool take_lowest(TwoWords& bits, std::size_t& place) {
+  const bool in_low = bits.low != 0;
+  const std::uint64_t word = in_low ? bits.low : bits.high;
+  if (word == 0) {
+    return false;
+  }
+  place = platform::lowest_set_bit(word) + (in_low ? 0 : word_bits);
+  const std::uint64_t rest = word & (word - 1);
+  bits.low = in_low ? rest : 0;
+  bits.high = in_low ? bits.high : rest;
+  return true;
+}
+
+// The same for the usual entry, whose fields 0 to 5 end within its first
+// two words: the starts and the ends of the fields as bits of their own,
+// the first six of each taken in turn, without the test of which comes
+// next. Any other entry goes word by word.
+void split_numbered(EntryFields& fields) {
+  char* const data = fields.text.data();
+  if (fields.size + piece > word_bits) {
+    const std::uint64_t first = delimiter_word(data);
+    const std::uint64_t second = delimiter_word(data + word_bits);
+    const std::uint64_t first_after = first << 1 | 1;
+    const std::uint64_t second_after = second << 1 | first >> (word_bits - 1);
+    TwoWords starts{~first & first_after, ~second & second_after};
+    TwoWords ends{first & ~first_after, second & ~second_after};
+    std::size_t k = 0;
+    for (; k < numbered_fields; ++k) {
+      std::size_t start = 0;
+      std::size_t end = 0;
+      if (!take_lowest(starts, start) || !take_lowest(ends, end)) {
+        break;
+      }
+      fields.numbered[k] = {data + start, end - start};
+    }
+    if (k == numbered_fields) {
+      fields.numbered_count = numbered_fields;
+      return;
+    }
+  }
+  split_numbered_word_by_word(fields);
 }
 
 // Writes all 16 bytes of each piece back, changed or as they were: the
