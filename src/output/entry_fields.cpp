@@ -121,13 +121,14 @@ void split_numbered_word_by_word(EntryFields& fields) {
   fields.numbered_count = count;
 }
 
-// The lowest place set in the 128 bits `low` and `high`, cleared there, or
-// none when both are empty; chosen without a branch between the words.
+// 128 bits, one per byte of an entry's first two words.
 struct TwoWords {
   std::uint64_t low;
   std::uint64_t high;
 };
 
+// The lowest place set in `bits`, in `place`, and cleared there; false
+// when none is set. The word is chosen without a branch.
 bool take_lowest(TwoWords& bits, std::size_t& place) {
   const bool in_low = bits.low != 0;
   const std::uint64_t word = in_low ? bits.low : bits.high;
