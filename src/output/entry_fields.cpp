@@ -5,22 +5,22 @@
 
 // Why this gives what a split of the whole entry gives.
 //
-// The delimiters and the colons of the whole entry are marked once, a bit
-// per byte, sixteen bytes at a time. A field is a run of bytes between two
-// delimiters, so the numbered fields start where a byte that is no
-// delimiter follows a delimiter (or the entry's start) and end at the next
-// delimiter; a later field with a colon runs from the nearest delimiter
-// before its colon to the nearest after it: before it there is at least
+// A field is a run of bytes between two delimiters. The delimiters are
+// marked a bit per byte, sixteen bytes at a time, word of 64 bytes after
+// word, until fields 0 to 5 are found: a field starts where a byte that is
+// no delimiter follows a delimiter (or the entry's start) and ends at the
+// next delimiter. A later field with a colon is found from its colon,
+// searched for sixteen bytes at a time, and runs from the nearest
+// delimiter before it to the nearest after it: before it there is at least
 // the delimiter that ended field 5, after it at least the line feed after
 // the entry.
 //
 // The rules change the text only by lowercasing, which leaves every
 // delimiter and colon as it is, and by turning the colons of a field handed
-// out into blanks. Those blanks lie inside that field, between the same
-// delimiters as before, so the marks still tell where every field starts
-// and ends, as the fields were split when the entry was taken. A colon so
-// turned is still marked; the walk passes over a mark whose byte is no
-// colon any more, so a later walk does not find that field again.
+// out into blanks. Those blanks lie inside that field, which then holds no
+// colon, so no later search starts inside it, and a search from another
+// field's colon meets that field's own delimiters first: every field read
+// later has the bounds it had when the entry was taken.
 //
 // Lowercasing follows the walk: the numbered fields from 3 on up to the
 // end of each field handed out, and the field itself, as when each field
@@ -37,62 +37,70 @@ constexpr std::size_t end_mark = word_bits + piece;  // line feeds after the ent
 constexpr char line_feeds[piece] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
                                     '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
 
-// The first place at or after `from` whose bit is set, or words * 64 when
-// there is none.
-std::size_t next_bit(const std::vector<std::uint64_t>& bits, std::size_t words, std::size_t from) {
-  std::size_t w = from / word_bits;
-  if (w >= words) {
-    return words * word_bits;
-  }
-  std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from % word_bits));
-  while (word == 0) {
-    if (++w == words) {
-      return words * word_bits;
-    }
-    word = bits[w];
-  }
-  return w * word_bits + platform::lowest_set_bit(word);
+std::uint32_t delimiters_at(const char* p) {
+  const chunks::ByteChunk bytes = chunks::load_chunk(p);
+  return chunks::marked_places(chunks::equal_to(bytes, ',') | chunks::equal_to(bytes, ' ') |
+                               chunks::equal_to(bytes, '\n'));
 }
 
-// The last place before `before` whose bit is set; there is one.
-std::size_t previous_bit(const std::vector<std::uint64_t>& bits, std::size_t before) {
-  std::size_t w = before / word_bits;
-  std::uint64_t word = bits[w] & ((std::uint64_t{1} << (before % word_bits)) - 1);
-  while (word == 0) {
-    word = bits[--w];
+// The delimiters of the word of 64 bytes from `p` on.
+std::uint64_t delimiter_word(const char* p) {
+  std::uint64_t delimiters = 0;
+  for (std::size_t k = 0; k < word_bits / piece; ++k) {
+    delimiters |= std::uint64_t{delimiters_at(p + k * piece)} << (k * piece);
   }
-  return w * word_bits + platform::highest_set_bit(word);
+  return delimiters;
 }
 
-void mark_bytes(EntryFields& fields) {
-  const char* const data = fields.text.data();
-  for (std::size_t w = 0; w < fields.words; ++w) {
-    std::uint64_t delimiters = 0;
-    std::uint64_t colons = 0;
-    for (std::size_t k = 0; k < word_bits / piece; ++k) {
-      const chunks::ByteChunk bytes = chunks::load_chunk(data + w * word_bits + k * piece);
-      const chunks::ChunkMarks delimiter_marks = chunks::equal_to(bytes, ',') |
-                                                 chunks::equal_to(bytes, ' ') |
-                                                 chunks::equal_to(bytes, '\n');
-      delimiters |= std::uint64_t{chunks::marked_places(delimiter_marks)} << (k * piece);
-      colons |= std::uint64_t{chunks::marked_places(chunks::equal_to(bytes, ':'))} << (k * piece);
+// The first colon at or after `from`, or `end` when there is none before
+// it; the text after `end` is line feeds.
+std::size_t next_colon(const char* data, std::size_t from, std::size_t end) {
+  for (std::size_t at = from; at < end; at += piece) {
+    const std::uint32_t colons =
+        chunks::marked_places(chunks::equal_to(chunks::load_chunk(data + at), ':'));
+    if (colons != 0) {
+      return std::min(end, at + platform::lowest_set_bit(colons));
     }
-    fields.delimiter_bits[w] = delimiters;
-    fields.colon_bits[w] = colons;
+  }
+  return end;
+}
+
+// The first delimiter after `from`; there is one.
+std::size_t next_delimiter(const char* data, std::size_t from) {
+  for (std::size_t at = from + 1;; at += piece) {
+    const std::uint32_t delimiters = delimiters_at(data + at);
+    if (delimiters != 0) {
+      return at + platform::lowest_set_bit(delimiters);
+    }
+  }
+}
+
+// The last delimiter before `before`; there is one.
+std::size_t previous_delimiter(const char* data, std::size_t before) {
+  while (true) {
+    const std::size_t at = before >= piece ? before - piece : 0;
+    const std::uint32_t delimiters =
+        delimiters_at(data + at) & ((std::uint32_t{1} << (before - at)) - 1);
+    if (delimiters != 0) {
+      return at + platform::highest_set_bit(delimiters);
+    }
+    before = at;
   }
 }
 
 // Fields 0 to 5. Going through the delimiter bits, a field starts at a
 // byte that is no delimiter after one that is, and ends at a delimiter
-// after one that is not; starts and ends take turns.
-void split_numbered(EntryFields& fields) {
+// after one that is not; starts and ends take turns. The entry is marked
+// word by word, only as far as these fields reach.
+void split_numbered_word_by_word(EntryFields& fields) {
   char* const data = fields.text.data();
+  const std::size_t words = (fields.size + piece + word_bits - 1) / word_bits;
   std::size_t count = 0;
   bool in_field = false;
   std::size_t start = 0;
   std::uint64_t before = 1;  // the place before the entry counts as a delimiter
-  for (std::size_t w = 0; w < fields.words && count < numbered_fields; ++w) {
-    const std::uint64_t delimiters = fields.delimiter_bits[w];
+  for (std::size_t w = 0; w < words && count < numbered_fields; ++w) {
+    const std::uint64_t delimiters = delimiter_word(data + w * word_bits);
     const std::uint64_t after_delimiter = delimiters << 1 | before;
     std::uint64_t turns = (~delimiters & after_delimiter) | (delimiters & ~after_delimiter);
     before = delimiters >> (word_bits - 1);
@@ -111,6 +119,57 @@ void split_numbered(EntryFields& fields) {
     }
   }
   fields.numbered_count = count;
+}
+
+// 128 bits, one per byte of an entry's first two words.
+struct TwoWords {
+  std::uint64_t low;
+  std::uint64_t high;
+};
+
+// The lowest place set in `bits`, in `place`, and cleared there; false
+// when none is set. The word is chosen without a branch.
+bool take_lowest(TwoWords& bits, std::size_t& place) {
+  const bool in_low = bits.low != 0;
+  const std::uint64_t word = in_low ? bits.low : bits.high;
+  if (word == 0) {
+    return false;
+  }
+  place = platform::lowest_set_bit(word) + (in_low ? 0 : word_bits);
+  const std::uint64_t rest = word & (word - 1);
+  bits.low = in_low ? rest : 0;
+  bits.high = in_low ? bits.high : rest;
+  return true;
+}
+
+// The same for the usual entry, whose fields 0 to 5 end within its first
+// two words: the starts and the ends of the fields as bits of their own,
+// the first six of each taken in turn, without the test of which comes
+// next. Any other entry goes word by word.
+void split_numbered(EntryFields& fields) {
+  char* const data = fields.text.data();
+  if (fields.size + piece > word_bits) {
+    const std::uint64_t first = delimiter_word(data);
+    const std::uint64_t second = delimiter_word(data + word_bits);
+    const std::uint64_t first_after = first << 1 | 1;
+    const std::uint64_t second_after = second << 1 | first >> (word_bits - 1);
+    TwoWords starts{~first & first_after, ~second & second_after};
+    TwoWords ends{first & ~first_after, second & ~second_after};
+    std::size_t k = 0;
+    for (; k < numbered_fields; ++k) {
+      std::size_t start = 0;
+      std::size_t end = 0;
+      if (!take_lowest(starts, start) || !take_lowest(ends, end)) {
+        break;
+      }
+      fields.numbered[k] = {data + start, end - start};
+    }
+    if (k == numbered_fields) {
+      fields.numbered_count = numbered_fields;
+      return;
+    }
+  }
+  split_numbered_word_by_word(fields);
 }
 
 // Writes all 16 bytes of each piece back, changed or as they were: the
@@ -157,22 +216,18 @@ TextSpan second_word_one_by_one(TextSpan text) {
 void take_entry(EntryFields& fields, std::string_view address, std::string_view line) {
   const std::size_t size = address.size() + 1 + line.size();
   fields.size = size;
-  // Whole words of 64 bytes with at least 16 line feeds after the entry;
-  // the line feeds are written as five pieces whatever the entry's length.
-  fields.words = (size + piece + word_bits - 1) / word_bits;
   if (fields.text.size() < size + end_mark) {
     fields.text.resize(size + end_mark);
-    fields.delimiter_bits.resize(fields.words);
-    fields.colon_bits.resize(fields.words);
   }
   char* const data = fields.text.data();
   std::memcpy(data, address.data(), address.size());
   data[address.size()] = ' ';
   std::memcpy(data + address.size() + 1, line.data(), line.size());
+  // Whole words of 64 bytes with at least 16 line feeds after the entry;
+  // the line feeds are written as five pieces whatever the entry's length.
   for (std::size_t k = 0; k < end_mark / piece; ++k) {
     std::memcpy(data + size + k * piece, line_feeds, piece);
   }
-  mark_bytes(fields);
   split_numbered(fields);
   fields.lowered_to = fields.numbered_count > 3 ? fields.numbered[3].data : nullptr;
 }
@@ -186,19 +241,14 @@ bool next_colon_field(EntryFields& fields, ColonWalk& walk, TextSpan& found) {
     return false;
   }
   char* const data = fields.text.data();
-  std::size_t colon = static_cast<std::size_t>(walk.searched_to - data);
-  for (;; ++colon) {
-    colon = next_bit(fields.colon_bits, fields.words, colon);
-    if (colon >= fields.size) {
-      lower_numbered_up_to(fields, end_of(fields.numbered[fields.numbered_count - 1]));
-      walk.searched_to = nullptr;
-      return false;
-    }
-    if (data[colon] == ':') {
-      break;
-    }
-  }
+  const std::size_t colon =
+      next_colon(data, static_cast<std::size_t>(walk.searched_to - data), fields.size);
   const TextSpan last = fields.numbered[fields.numbered_count - 1];
+  if (colon == fields.size) {
+    lower_numbered_up_to(fields, end_of(last));
+    walk.searched_to = nullptr;
+    return false;
+  }
   found = {};
   for (std::size_t k = 3; k < fields.numbered_count; ++k) {
     if (data + colon < end_of(fields.numbered[k])) {
@@ -207,8 +257,8 @@ bool next_colon_field(EntryFields& fields, ColonWalk& walk, TextSpan& found) {
     }
   }
   if (found.data == nullptr) {
-    const std::size_t start = previous_bit(fields.delimiter_bits, colon) + 1;
-    const std::size_t end = next_bit(fields.delimiter_bits, fields.words, colon);
+    const std::size_t start = previous_delimiter(data, colon) + 1;
+    const std::size_t end = next_delimiter(data, colon);
     found = {data + start, end - start};
     lower_bytes(found.data, end_of(found));
   }

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/byte_chunks.h"
 #include "text/primitives.h"
@@ -24,18 +23,13 @@
 // The fields that can be read by number: 0 to 5.
 constexpr std::size_t numbered_fields = 6;
 
-// Working space reused from entry to entry; its texts only grow.
+// Working space reused from entry to entry; its text only grows.
 struct EntryFields {
   // The address, a blank and the line (`size` bytes), then 80 line feeds:
   // every field has 16 bytes of the text after it, and the entry with at
   // least 16 of them fills whole words of 64 bytes.
   std::string text;
   std::size_t size = 0;
-  // One bit per byte of those words, bit i of word i / 64 for byte i: the
-  // delimiters, and the colons as the entry was taken.
-  std::vector<std::uint64_t> delimiter_bits;
-  std::vector<std::uint64_t> colon_bits;
-  std::size_t words = 0;
   std::array<TextSpan, numbered_fields> numbered{};  // fields 0 to 5
   std::size_t numbered_count = 0;                    // fewer when the entry has fewer
   char* lowered_to = nullptr;                        // fields 3 to 5 are lowercase up to here
@@ -101,13 +95,13 @@ inline bool field_contains(TextSpan text, std::string_view needle) {
     return false;
   }
   namespace chunks = platform::chunks;
+  const auto byte_of = [needle](std::size_t j) { return static_cast<unsigned char>(needle[j]); };
   for (std::size_t at = 0; at <= last; at += platform::chunk_size) {
-    std::uint32_t starts = 0xFFFF;
-    for (std::size_t j = 0; j < needle.size(); ++j) {
-      const chunks::ByteChunk bytes = chunks::load_chunk(text.data + at + j);
-      starts &=
-          chunks::marked_places(chunks::equal_to(bytes, static_cast<unsigned char>(needle[j])));
+    chunks::ChunkMarks marks = chunks::equal_to(chunks::load_chunk(text.data + at), byte_of(0));
+    for (std::size_t j = 1; j < needle.size(); ++j) {
+      marks = marks & chunks::equal_to(chunks::load_chunk(text.data + at + j), byte_of(j));
     }
+    std::uint32_t starts = chunks::marked_places(marks);
     if (last - at < 15) {
       starts &= (std::uint32_t{2} << (last - at)) - 1;
     }
