@@ -307,7 +307,7 @@ struct FaultyRun {
       for (std::size_t at = shown.find(folder); at != std::string::npos; at = shown.find(folder)) {
         shown.erase(at, folder.size());
       }
-      faulty.calls.push_back(mark + shown);
+      faulty.record(mark + shown);
     };
     const Console console{
         [&](std::string_view text) { out.append(text), both.append(text), record("> ", text); },
