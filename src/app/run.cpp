@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include "config/settings.h"
+#include "nodelist/entry_relay.h"
 #include "output/binkp_hosts.h"
 #include "output/host_extraction.h"
 #include "output/line_file.h"
@@ -72,12 +73,20 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   const auto collect = [&binkp_hosts](const FlaggedEntry& entry) {
     collect_binkp_hosts(entry.address, entry.line, binkp_hosts);
   };
-  const EntrySink sink{begin_files, extract};
-  const EntrySink binkp_sink{begin_files, collect};
+  using EntryKeeper = FunctionRef<void(const FlaggedEntry&)>;
+  const EntryKeeper keep =
+      settings.work_binkp_hosts == 1 ? EntryKeeper(collect) : EntryKeeper(extract);
+  // The entries are worked on beside the scan, which goes on reading
+  // meanwhile; once the relay is finished, all of them are in the lines
+  // and the collection.
+  EntryRelay relay;
+  start_entry_relay(relay, keep);
+  const auto relay_each = [&relay](const FlaggedEntry& entry) { relay_entry(relay, entry); };
+  const EntrySink sink{begin_files, relay_each};
   ScanCounts counts;
   const ScanResult scan =
-      scan_nodelist(nodelist, settings.default_zone, flags,
-                    settings.work_binkp_hosts == 1 ? binkp_sink : sink, counts, console);
+      scan_nodelist(nodelist, settings.default_zone, flags, sink, counts, console);
+  finish_entry_relay(relay);
   if (scan == ScanResult::cannot_open) {
     return exit_no_nodelist;
   }

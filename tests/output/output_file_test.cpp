@@ -241,9 +241,9 @@ TEST(OutputFile, AJoinedAppendWritesWhatTheTextsOneByOneWrite) {
 // file takes two, so that a failure can be put on any write of either.
 const int node_count = 3000;
 
-std::string nodelist_text() {
+std::string nodelist_text(int nodes = node_count) {
   std::string text = "Host,999,Net_999,City,Ann_Smith,-Unpublished-,300,CM\n";
-  for (int n = 1; n <= node_count; ++n) {
+  for (int n = 1; n <= nodes; ++n) {
     const std::string number = std::to_string(n);
     text += "," + number + ",Sys_" + number + ",Town,Op_" + number + ",-Unpublished-,300,IBN:host" +
             number + ".example\n";
@@ -307,7 +307,7 @@ struct FaultyRun {
       for (std::size_t at = shown.find(folder); at != std::string::npos; at = shown.find(folder)) {
         shown.erase(at, folder.size());
       }
-      faulty.calls.push_back(mark + shown);
+      faulty.record(mark + shown);
     };
     const Console console{
         [&](std::string_view text) { out.append(text), both.append(text), record("> ", text); },
@@ -491,10 +491,11 @@ void break_reading_of(const std::filesystem::path& path, const std::filesystem::
 // both temporary files are removed, neither file is replaced, and neither
 // file gets its turn, in either mode.
 TEST(RunWithFailingFileSystem, AReadErrorAfterSomePiecesKeepsBothFiles) {
-  // Many more lines after the flagged ones, so that the reading is still
-  // under way when the first piece is written.
-  std::string nodelist = nodelist_text();
-  while (nodelist.size() < (std::size_t{4} << 20)) {
+  // Flagged entries of some megabytes, far more than the scan hands on to
+  // the worker of the entries before it waits for it, then many more
+  // lines: the reading is still under way when the first piece is written.
+  std::string nodelist = nodelist_text(40000);
+  while (nodelist.size() < (std::size_t{8} << 20)) {
     nodelist += ",1,Sys,Town,Op,-Unpublished-,300,CM,XA\n";
   }
   for (const bool listing_mode : {false, true}) {

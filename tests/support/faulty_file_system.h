@@ -2,6 +2,8 @@
 // of what a failed step must leave behind. Every call is recorded with the
 // name of its file, so a test also sees which steps ran, in which order,
 // and how the calls on two files written at once fall among each other.
+// The program writes the files from a thread beside the scan, so the
+// record is kept under a lock.
 //
 // A failing step fails as it can on a real disk: a write after writing
 // part of its bytes, a close after releasing the file, the other steps
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +55,13 @@ struct FaultyFileSystem {
   std::function<void(const std::string& call)> on_call;
   platform::FileSystem real = platform::real_file_system();
   std::map<std::string, int> seen;  // calls of each step on each file, so far
+  std::mutex lock;                  // over `calls` and `seen`
+
+  // Adds `entry` to the calls, from any thread.
+  void record(const std::string& entry) {
+    const std::lock_guard<std::mutex> held(lock);
+    calls.push_back(entry);
+  }
 
   static std::string name_of(const std::string& path) {
     return std::filesystem::path(path).filename().string();
@@ -62,9 +72,13 @@ struct FaultyFileSystem {
   bool fails_now(FileStep step, const std::string& path, const std::string& detail = "") {
     const std::string name = name_of(path);
     const std::string call = std::string(step_name(step)) + " " + name + detail;
-    calls.push_back(call);
     const bool counted = failing_file.empty() || failing_file == name;
-    const int number = counted ? ++seen[step_name(step)] : 0;
+    int number = 0;
+    {
+      const std::lock_guard<std::mutex> held(lock);
+      calls.push_back(call);
+      number = counted ? ++seen[step_name(step)] : 0;
+    }
     if (on_call) {
       on_call(call);
     }
