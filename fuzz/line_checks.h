@@ -9,8 +9,8 @@
 #include "fuzz/fuzz_input.h"
 #include "output/host_extraction.h"
 #include "output/output_lines.h"
-#include "tests/support/captured_lines.h"
 #include "tests/support/collecting_sink.h"
+#include "tests/support/written_entries.h"
 #include "text/primitives.h"
 
 namespace fuzz {
@@ -36,27 +36,9 @@ inline std::vector<std::string> leading_words(const std::string& line, std::size
 
 // The lines of the entries, as the program writes them: host extraction
 // into the writer, with the files wanted as given.
-struct WrittenLines {
-  std::string nodes;
-  std::string routes;
-  int node_lines = 0;
-  int route_lines = 0;
-};
-
-inline WrittenLines write_entries(const std::vector<test_support::KeptEntry>& entries,
-                                  bool nodes_wanted, bool routes_wanted) {
-  test_support::CapturedLines written(fuzz_domain, nodes_wanted, routes_wanted);
-  OutputLines& output = written.output;
-  EntryFields fields;
-  const auto write = [&output](std::string_view address, std::string_view host,
-                               std::string_view comment) {
-    add_finding(output, address, host, comment);
-  };
-  for (const test_support::KeptEntry& entry : entries) {
-    extract_hosts(FlaggedEntry{entry.address, entry.line}, fields, write);
-  }
-  written.finish();
-  return {written.nodes, written.routes, output.nodes.lines, output.routes.lines};
+inline test_support::WrittenLines write_entries(const std::vector<test_support::KeptEntry>& entries,
+                                                bool nodes_wanted, bool routes_wanted) {
+  return test_support::write_entries(entries, fuzz_domain, nodes_wanted, routes_wanted);
 }
 
 inline std::vector<std::string> lines_of(const std::string& text) {
@@ -79,7 +61,7 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 // pair up with the node lines one by one, address for address, and each
 // file alone gets the same lines as both together.
 inline void build_and_check_lines(const std::vector<test_support::KeptEntry>& entries) {
-  const WrittenLines both = write_entries(entries, true, true);
+  const test_support::WrittenLines both = write_entries(entries, true, true);
   const std::vector<std::string> node_lines = lines_of(both.nodes);
   const std::vector<std::string> route_lines = lines_of(both.routes);
   check(both.node_lines == static_cast<int>(node_lines.size()), "node lines are counted");

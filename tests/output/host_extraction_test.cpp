@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "output/output_lines.h"
-#include "support/captured_lines.h"
 #include "support/collecting_sink.h"
+#include "support/written_entries.h"
 
 namespace {
+
+using test_support::write_entries;
+using test_support::WrittenLines;
 
 const std::string domain = "@fidonet";
 
@@ -203,31 +206,6 @@ const std::vector<ExtractionCase>& cases() {
   return table;
 }
 
-struct Written {
-  std::string nodes;
-  std::string routes;
-  int node_lines = 0;
-  int route_lines = 0;
-};
-
-// The entries through host extraction into the writer, one after another
-// with the same working space, as a scan hands them on.
-Written write_entries(const std::vector<ExtractionCase>& entries, std::string_view domainname,
-                      bool nodes_wanted = true, bool routes_wanted = true) {
-  test_support::CapturedLines written(domainname, nodes_wanted, routes_wanted);
-  OutputLines& output = written.output;
-  EntryFields fields;
-  const auto write = [&output](std::string_view address, std::string_view host,
-                               std::string_view comment) {
-    add_finding(output, address, host, comment);
-  };
-  for (const ExtractionCase& c : entries) {
-    extract_hosts(FlaggedEntry{c.address, c.line}, fields, write);
-  }
-  written.finish();
-  return {written.nodes, written.routes, output.nodes.lines, output.routes.lines};
-}
-
 // The route line that goes with a node line: its address, the second word,
 // without the domain.
 std::string route_line_of(const std::string& node_line) {
@@ -255,7 +233,7 @@ std::string route_lines_of(const std::vector<std::string>& node_lines) {
 TEST(HostExtraction, EachEntryGivesItsNodeAndRouteLines) {
   for (const ExtractionCase& c : cases()) {
     SCOPED_TRACE(c.what);
-    const Written written = write_entries({c}, domain);
+    const WrittenLines written = write_entries(std::vector<ExtractionCase>{c}, domain);
     EXPECT_EQ(written.nodes, joined(c.node_lines));
     EXPECT_EQ(written.routes, route_lines_of(c.node_lines));
     EXPECT_EQ(written.node_lines, static_cast<int>(c.node_lines.size()));
@@ -271,17 +249,17 @@ TEST(HostExtraction, WholeTableInOneRun) {
   for (const ExtractionCase& c : cases()) {
     node_lines.insert(node_lines.end(), c.node_lines.begin(), c.node_lines.end());
   }
-  const Written both = write_entries(cases(), domain);
+  const WrittenLines both = write_entries(cases(), domain);
   EXPECT_EQ(both.nodes, joined(node_lines));
   EXPECT_EQ(both.routes, route_lines_of(node_lines));
   EXPECT_EQ(both.node_lines, static_cast<int>(node_lines.size()));
   EXPECT_EQ(both.route_lines, static_cast<int>(node_lines.size()));
 
-  const Written nodes_only = write_entries(cases(), domain, true, false);
+  const WrittenLines nodes_only = write_entries(cases(), domain, true, false);
   EXPECT_EQ(nodes_only.nodes, both.nodes);
   EXPECT_EQ(nodes_only.routes, "");
   EXPECT_EQ(nodes_only.route_lines, 0);
-  const Written routes_only = write_entries(cases(), domain, false, true);
+  const WrittenLines routes_only = write_entries(cases(), domain, false, true);
   EXPECT_EQ(routes_only.nodes, "");
   EXPECT_EQ(routes_only.node_lines, 0);
   EXPECT_EQ(routes_only.routes, both.routes);
@@ -295,7 +273,7 @@ TEST(HostExtraction, LongDomainAndHostAreNeverCut) {
       "2:998/140",
       ",140,Long_Host,Town,Lou_Long,-Unpublished-,300,CM,IBN:" + long_host + "\n",
       {}};
-  const Written written = write_entries({entry}, long_domain);
+  const WrittenLines written = write_entries(std::vector<ExtractionCase>{entry}, long_domain);
   EXPECT_EQ(written.nodes, "node 2:998/140" + long_domain + " " + long_host + " - # lou_long\n");
   EXPECT_GT(written.nodes.size(), 500U);
 }
