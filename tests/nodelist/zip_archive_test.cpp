@@ -124,7 +124,9 @@ TEST(ZipArchive, ReadsWhatArchiversPutAroundTheFile) {
   spec.files = {nodelist_file()};
   spec.files[0].local_extra = std::string("UT\5\0\1\0\0\0\0", 9);  // a time stamp field
   spec.files[0].central_extra = std::string("UT\1\0\1", 5);
-  spec.comment = "fsxNet weekly nodelist";
+  // A signature inside the comment is no end record: what follows it
+  // cannot be one.
+  spec.comment = "fsxNet weekly PK\5\6 nodelist";
   spec.trailer = "junk after the end record";
   const Outcome commented = open_and_unpack(zip_bytes(spec));
   EXPECT_EQ(commented.result, UnpackResult::unpacked) << commented.reason;

@@ -16,15 +16,17 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nodelist/zip_archive.h"
 
 namespace test_support {
 
-// The CRC-32 of ZIP (reflected polynomial 0xEDB88320), one bit at a time.
-inline std::uint32_t plain_crc32(const std::string& bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
+// The CRC-32 of ZIP (reflected polynomial 0xEDB88320), one bit at a time;
+// `crc` is the value of the bytes before these, for a file in pieces.
+inline std::uint32_t plain_crc32(std::string_view bytes, std::uint32_t crc = 0) {
+  crc = ~crc;
   for (const char c : bytes) {
     crc ^= static_cast<unsigned char>(c);
     for (int bit = 0; bit < 8; ++bit) {
