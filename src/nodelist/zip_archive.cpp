@@ -211,6 +211,11 @@ bool read_local_header(const ArchiveSource& source, const CentralDirectory& dire
   if ((local_flags & encrypted_flags) != 0) {
     return fail(reason, reason_text::encrypted(name));
   }
+  // Sizes of all ones say that the real ones are in a ZIP64 extra field,
+  // as Info-ZIP writes them for a file it reads from a pipe.
+  if (u32_at(header, 18) == zip64_value || u32_at(header, 22) == zip64_value) {
+    return fail(reason, std::string(reason_text::zip64));
+  }
   const bool same_values = u32_at(header, 14) == member.crc32 &&
                            u32_at(header, 18) == member.packed_size &&
                            u32_at(header, 22) == member.unpacked_size;

@@ -165,6 +165,8 @@ TEST(ZipArchive, RefusesWhatCannotBeUnpackedAndSaysWhy) {
   };
   std::string changed_byte = good;
   changed_byte[data_at + 60] ^= 0x20;
+  std::string zip64_local = good;
+  zip64_local.replace(18, 8, 8, '\xff');  // the local header's sizes
   std::string changed_signature = good;
   changed_signature[2] = 'X';  // the local header's
   const std::string packed = test_support::deflated(small_list);
@@ -189,6 +191,7 @@ TEST(ZipArchive, RefusesWhatCannotBeUnpackedAndSaysWhy) {
       {"ZIP64", archive_with([](ZipSpec& s) { s.directory_offset = 0xFFFFFFFF; }), "ZIP64-Archiv"},
       {"ZIP64 sizes", file_with([](ZipFileSpec& f) { f.packed_size = 0xFFFFFFFF; }),
        "ZIP64-Archiv"},
+      {"ZIP64 sizes in the local header", zip64_local, "ZIP64-Archiv"},
       {"central directory past the end",
        archive_with([](ZipSpec& s) { s.directory_offset = 0x00100000; }),
        "zentrales Verzeichnis liegt ausserhalb der Datei"},
