@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -55,11 +54,12 @@ bool read_bytes(const ArchiveSource& source, std::uint64_t offset, std::size_t c
   return count == 0 || source.read(offset, bytes.data(), count, reason);
 }
 
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
 // A name from inside the archive as the console shows it: bytes outside
 // printable ASCII as \xNN, so that no name can forge a line or steer the
 // terminal.
 std::string shown_name(const std::string& name) {
-  static const char hex[] = "0123456789ABCDEF";
   std::string shown;
   for (const char c : name) {
     const unsigned char u = static_cast<unsigned char>(c);
@@ -67,18 +67,18 @@ std::string shown_name(const std::string& name) {
       shown += c;
     } else {
       shown += "\\x";
-      shown += hex[u >> 4];
-      shown += hex[u & 0x0F];
+      shown += hex_digits[u >> 4];
+      shown += hex_digits[u & 0x0F];
     }
   }
   return shown;
 }
 
+// A CRC-32 as eight hexadecimal digits.
 std::string hex_of(std::uint32_t value) {
-  static const char hex[] = "0123456789ABCDEF";
   std::string text(8, '0');
   for (int i = 7; i >= 0; --i) {
-    text[static_cast<std::size_t>(i)] = hex[value & 0x0F];
+    text[static_cast<std::size_t>(i)] = hex_digits[value & 0x0F];
     value >>= 4;
   }
   return text;

@@ -32,6 +32,7 @@
 // deflated file must end its stream exactly at its stated packed size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>

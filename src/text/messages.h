@@ -108,7 +108,7 @@ inline std::string stated_too_large(std::string_view name, std::uint32_t size, s
                  " Bytes gross (hoechstens ", std::to_string(most), ")"});
 }
 inline std::string stored_sizes_differ(std::string_view name) {
-  return joined({"Datei ", name, " ist ungepackt, aber mit zwei verschiedenen Groessen"});
+  return joined({"Datei ", name, " ist ungepackt, nennt aber zwei verschiedene Groessen"});
 }
 inline std::string local_header_outside(std::string_view name) {
   return joined({"lokaler Kopf von ", name, " liegt ausserhalb der Datei"});
@@ -126,10 +126,10 @@ inline std::string does_not_inflate(std::string_view name) {
   return joined({"Daten von ", name, " lassen sich nicht entpacken"});
 }
 inline std::string data_cut_short(std::string_view name) {
-  return joined({"Daten von ", name, " brechen vor ihrem Ende ab"});
+  return joined({"Daten von ", name, " enden vorzeitig"});
 }
 inline std::string data_after_end(std::string_view name) {
-  return joined({"Daten von ", name, " gehen ueber ihr Ende hinaus"});
+  return joined({"nach den gepackten Daten von ", name, " folgen weitere Bytes"});
 }
 inline std::string more_than_stated(std::string_view name, std::uint32_t size) {
   return joined(

@@ -213,7 +213,7 @@ TEST(ZipArchive, RefusesWhatCannotBeUnpackedAndSaysWhy) {
          f.method = 0;
          f.packed_size = 10;
        }),
-       "Datei NODELIST.052 ist ungepackt, aber mit zwei verschiedenen Groessen"},
+       "Datei NODELIST.052 ist ungepackt, nennt aber zwei verschiedene Groessen"},
       {"local header offset past the end",
        file_with([](ZipFileSpec& f) { f.local_offset = 0x7FFFFFF0; }),
        "lokaler Kopf von NODELIST.052 liegt ausserhalb der Datei"},
@@ -247,10 +247,10 @@ TEST(ZipArchive, RefusesWhatCannotBeUnpackedAndSaysWhy) {
        "Daten von NODELIST.052 lassen sich nicht entpacken"},
       {"deflate stream cut short",
        file_with([&packed](ZipFileSpec& f) { f.data = packed.substr(0, packed.size() / 2); }),
-       "Daten von NODELIST.052 brechen vor ihrem Ende ab"},
+       "Daten von NODELIST.052 enden vorzeitig"},
       {"bytes after the deflate stream",
        file_with([&packed](ZipFileSpec& f) { f.data = packed + "xyz"; }),
-       "Daten von NODELIST.052 gehen ueber ihr Ende hinaus"},
+       "nach den gepackten Daten von NODELIST.052 folgen weitere Bytes"},
       // A name from inside the archive is shown with its odd bytes escaped.
       {"odd bytes in the name", file_with([](ZipFileSpec& f) {
          f.name = "NODE\nLIST\x1b[2J.052";
