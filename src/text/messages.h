@@ -6,6 +6,7 @@
 // before its line feed.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -68,6 +69,90 @@ inline std::string listing_report(int total_entries, std::string_view nodescan, 
 inline std::string listing_not_found(std::string_view binkdconf) {
   return joined({binkdconf, " konnte nicht gefunden werden"});
 }
+
+// Zipped nodelists and nodediffs (standard output: the unpacking; standard
+// error: an archive that cannot be read, and the reason on the next line).
+inline std::string unpacking(std::string_view archive_path) {
+  return joined({"Entpacke ", archive_path, "\n"});
+}
+inline std::string archive_cannot_be_read(std::string_view archive_path) {
+  return joined({"FEHLER: Archiv ", archive_path, " kann nicht gelesen werden\n"});
+}
+inline std::string reason(std::string_view why) {
+  return joined({"Grund: ", why, "\n"});
+}
+
+// Why an archive cannot be read: the texts of the Grund line. NAME is the
+// file's name as it stands in the archive, shown with odd bytes escaped.
+namespace zip_reason {
+constexpr std::string_view not_an_archive =
+    "kein ZIP-Archiv (kein Ende eines zentralen Verzeichnisses gefunden)";
+constexpr std::string_view split_archive = "mehrteiliges ZIP-Archiv";
+constexpr std::string_view zip64 = "ZIP64-Archiv";
+constexpr std::string_view directory_outside = "zentrales Verzeichnis liegt ausserhalb der Datei";
+constexpr std::string_view directory_damaged = "zentrales Verzeichnis ist beschaedigt";
+constexpr std::string_view file_shrank = "Archiv ist beim Lesen kuerzer geworden";
+constexpr std::string_view out_of_memory = "nicht genug Speicher zum Entpacken";
+inline std::string file_count(std::uint64_t count) {
+  return joined({"Archiv enthaelt ", std::to_string(count), " Dateien statt einer"});
+}
+inline std::string encrypted(std::string_view name) {
+  return joined({"Datei ", name, " ist verschluesselt"});
+}
+inline std::string unknown_method(std::string_view name, int method) {
+  return joined({"Datei ", name, " ist mit Methode ", std::to_string(method),
+                 " gepackt (gelesen werden nur 0 und 8)"});
+}
+inline std::string stated_too_large(std::string_view name, std::uint32_t size, std::uint32_t most) {
+  return joined({"Datei ", name, " ist laut Archiv ", std::to_string(size),
+                 " Bytes gross (hoechstens ", std::to_string(most), ")"});
+}
+inline std::string stored_sizes_differ(std::string_view name) {
+  return joined({"Datei ", name, " ist ungepackt, nennt aber zwei verschiedene Groessen"});
+}
+inline std::string local_header_outside(std::string_view name) {
+  return joined({"lokaler Kopf von ", name, " liegt ausserhalb der Datei"});
+}
+inline std::string local_header_differs(std::string_view name) {
+  return joined({"lokaler Kopf von ", name, " passt nicht zum zentralen Verzeichnis"});
+}
+inline std::string data_outside(std::string_view name) {
+  return joined({"Daten von ", name, " liegen ausserhalb der Datei"});
+}
+inline std::string descriptor_differs(std::string_view name) {
+  return joined({"Datenbeschreibung von ", name, " passt nicht zum zentralen Verzeichnis"});
+}
+inline std::string does_not_inflate(std::string_view name) {
+  return joined({"Daten von ", name, " lassen sich nicht entpacken"});
+}
+inline std::string data_cut_short(std::string_view name) {
+  return joined({"Daten von ", name, " enden vorzeitig"});
+}
+inline std::string data_after_end(std::string_view name) {
+  return joined({"nach den gepackten Daten von ", name, " folgen weitere Bytes"});
+}
+inline std::string more_than_stated(std::string_view name, std::uint32_t size) {
+  return joined(
+      {"Datei ", name, " ergibt mehr als die angegebenen ", std::to_string(size), " Bytes"});
+}
+inline std::string size_differs(std::string_view name, std::uint64_t made, std::uint32_t size) {
+  return joined({"Datei ", name, " ergibt ", std::to_string(made), " statt der angegebenen ",
+                 std::to_string(size), " Bytes"});
+}
+inline std::string crc_differs(std::string_view name, std::string_view stated,
+                               std::string_view computed) {
+  return joined({"CRC-32 von ", name, " falsch: erwartet ", stated, ", berechnet ", computed});
+}
+inline std::string read_failed(std::string_view system_text) {
+  return joined({"Lesefehler: ", system_text});
+}
+inline std::string wrong_name(std::string_view name, std::string_view base_name, int digits) {
+  const char tens = static_cast<char>('0' + digits / 10);
+  const char ones = static_cast<char>('0' + digits % 10);
+  return joined({"Datei im Archiv heisst ", name, ", erwartet ", base_name, ".?",
+                 std::string_view(&tens, 1), std::string_view(&ones, 1)});
+}
+}  // namespace zip_reason
 
 // The statistic that closes a run; no line feed after its last line.
 inline std::string statistic(int total_entries, int flagged_entries, int valid_entries,

@@ -339,7 +339,25 @@ def test_deb(args, tmp):
 
     root = os.path.join(tmp, "unpacked")
     run(["dpkg-deb", "-x", deb, root])
+    check_depends(os.path.join(root, PROGRAM), depends)
     check_debian_tree(root, args, tmp)
+
+
+# The Debian package of each library the program may link.
+LIBRARY_PACKAGES = {"libc.so.6": "libc6", "libz.so.1": "zlib1g", "libstdc++.so.6": "libstdc++6",
+                    "libgcc_s.so.1": "libgcc-s1"}
+
+
+def check_depends(program, depends):
+    """Every library the packaged program needs is in Depends, with a version:
+    zlib1g as soon as the program inflates zipped nodelists."""
+    if not have_check_tool("objdump", "binutils"):
+        return
+    needed = re.findall(r"^\s*NEEDED\s+(\S+)", run(["objdump", "-p", program]), re.MULTILINE)
+    for library in needed:
+        package = LIBRARY_PACKAGES.get(library)
+        if package and not re.search(r"(^|[ ,|])%s \(>= " % re.escape(package), depends):
+            fail("the program needs %s, but Depends lacks %s: %r" % (library, package, depends))
 
 
 def files_below(root, leave_out):
