@@ -142,14 +142,31 @@ void add_line_secrets(const std::string& raw, std::size_t from, std::size_t to,
 }  // namespace
 
 std::vector<SecretRange> secret_ranges(const std::string& raw) {
-  std::vector<SecretRange> secrets;
+  // A line longer than binkd's part is read both whole, as it is meant,
+  // and in binkd's parts, as binkd takes it: a secret of either reading is
+  // one.
+  std::vector<SecretRange> found;
   std::size_t from = 0;
   while (from < raw.size()) {
     const std::size_t feed = raw.find('\n', from);
-    const std::size_t to =
-        std::min(from + binkd_line_bytes, feed == std::string::npos ? raw.size() : feed + 1);
-    add_line_secrets(raw, from, to, secrets);
-    from = to;
+    const std::size_t line_end = feed == std::string::npos ? raw.size() : feed + 1;
+    add_line_secrets(raw, from, line_end, found);
+    if (line_end - from > binkd_line_bytes) {
+      for (std::size_t part = from; part < line_end; part += binkd_line_bytes) {
+        add_line_secrets(raw, part, std::min(part + binkd_line_bytes, line_end), found);
+      }
+    }
+    from = line_end;
+  }
+  std::sort(found.begin(), found.end(),
+            [](const SecretRange& a, const SecretRange& b) { return a.start < b.start; });
+  std::vector<SecretRange> secrets;
+  for (const SecretRange& secret : found) {
+    if (!secrets.empty() && secret.start < secrets.back().end) {
+      secrets.back().end = std::max(secrets.back().end, secret.end);
+    } else {
+      secrets.push_back(secret);
+    }
   }
   return secrets;
 }

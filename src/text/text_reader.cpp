@@ -61,8 +61,8 @@ int next_byte(TextReader& reader) {
 
 // Next character in text mode: one carriage return is dropped and the byte
 // after it taken in its place; 0x1A is the end of the file. With `raw`
-// given, the bytes taken from the file are appended to it, the end-of-file
-// mark left out, so that a character delivered is its last byte.
+// given, the bytes taken from the file are appended to it, so that a
+// character delivered is its last byte.
 int next_text_char(TextReader& reader, std::string* raw = nullptr) {
   int c = next_byte(reader);
   if (c == carriage_return) {
@@ -71,13 +71,10 @@ int next_text_char(TextReader& reader, std::string* raw = nullptr) {
     }
     c = next_byte(reader);
   }
-  if (c == eof_marker) {
-    return end_of_file;
-  }
   if (raw != nullptr && c >= 0) {
     raw->push_back(static_cast<char>(c));
   }
-  return c;
+  return c == eof_marker ? end_of_file : c;
 }
 
 // A line by the rules, character by character: for the lines that hold a

@@ -53,9 +53,9 @@ bool read_text_line(TextReader& reader, std::string_view& line, std::string& sto
 
 // Where the characters of a piece came from, for a reader that has to see
 // the piece as the file holds it: `raw` holds every byte that the piece
-// took from the file up to an end-of-file mark (dropped carriage returns,
-// a NUL and what follows it included), and `places[k]` is the place in
-// `raw` of the piece's character k.
+// took from the file (dropped carriage returns, a NUL and what follows it,
+// an end-of-file mark that ended it included), and `places[k]` is the
+// place in `raw` of the piece's character k.
 struct PieceOrigin {
   std::string raw;
   std::vector<std::size_t> places;
