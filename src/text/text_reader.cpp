@@ -78,8 +78,8 @@ int next_text_char(TextReader& reader, std::string* raw = nullptr) {
 }
 
 // A line by the rules, character by character: for the lines that hold a
-// byte with a rule of its own other than their line end, and for the end
-// of the file.
+// byte with a rule of its own other than their line end, for the end of
+// the file, and for every line whose origin is asked for.
 bool read_line_by_characters(TextReader& reader, std::string& line, PieceOrigin* origin = nullptr) {
   line.clear();
   std::string* const raw = origin != nullptr ? &origin->raw : nullptr;
