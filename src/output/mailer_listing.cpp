@@ -10,17 +10,34 @@
 
 namespace {
 
-// Shows the pieces of one line of the binkd configuration. Each piece is
-// judged by the comment rule on its own, but the secrets are found in the
-// whole line, so that no piece shows a password a longer line holds.
-void show_line(const std::vector<std::string>& pieces, const Console& console) {
+// One line of the binkd configuration as the listing reads it: the pieces
+// in which it arrives, and the line as the file holds it with the place
+// there of each character of the pieces.
+struct ListedLine {
+  std::vector<std::string> pieces;
+  std::string raw;
+  std::vector<std::size_t> places;
+};
+
+void add_piece(ListedLine& line, const std::string& piece, const PieceOrigin& origin) {
+  line.pieces.push_back(piece);
+  for (std::size_t place : origin.places) {
+    line.places.push_back(line.raw.size() + place);
+  }
+  line.raw += origin.raw;
+}
+
+// Shows the pieces of one line. Each piece is judged by the comment rule
+// on its own, but the secrets are found in the whole line as binkd reads
+// it, so that no piece shows a password that binkd takes from the line.
+void show_line(const ListedLine& line, const Console& console) {
   std::string whole;
-  for (const std::string& piece : pieces) {
+  for (const std::string& piece : line.pieces) {
     whole += piece;
   }
-  const std::vector<SecretRange> secrets = secret_ranges(whole);
+  const std::vector<SecretRange> secrets = shown_secrets(secret_ranges(line.raw), line.places);
   std::size_t offset = 0;
-  for (const std::string& piece : pieces) {
+  for (const std::string& piece : line.pieces) {
     if (!is_skipped_line(piece)) {
       console.out(shown_part(whole, offset, offset + piece.size(), secrets));
     }
@@ -41,16 +58,17 @@ bool list_mailer_config(const Settings& settings, const ScanCounts& counts,
     console.out(message::listing_not_found(settings.binkdconf));
     return false;
   }
-  std::string line;
-  std::vector<std::string> pieces;  // of the line being read
-  while (read_text_line(reader, line)) {
-    pieces.push_back(line);
-    if (!line.empty() && line.back() == '\n') {
-      show_line(pieces, console);
-      pieces.clear();
+  std::string piece;
+  PieceOrigin origin;
+  ListedLine line;  // the line being read
+  while (read_text_line(reader, piece, origin)) {
+    add_piece(line, piece, origin);
+    if (!piece.empty() && piece.back() == '\n') {
+      show_line(line, console);
+      line = ListedLine{};
     }
   }
-  show_line(pieces, console);
+  show_line(line, console);
   const bool complete = !ended_in_read_error(reader);
   close_text_file(reader);
   if (!complete) {

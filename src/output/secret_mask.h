@@ -1,7 +1,9 @@
 // Hides the secrets of a binkd configuration line before it is shown:
-// the password word of "node" and "defnode" lines and the password part
-// of "proxy" and "socks" lines. Everything else, spacing included, stays
-// as it was.
+// the password word of "node" and "defnode" lines, the password part of
+// "proxy" and "socks" lines and of a node's "-proxy" and "-socks" options.
+// The line is read the way binkd reads it, so that every password binkd
+// takes from it is found. Everything else, spacing included, stays as it
+// was.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +18,16 @@ struct SecretRange {
   std::size_t end;
 };
 
-// The secrets of one whole binkd configuration line.
-std::vector<SecretRange> secret_ranges(const std::string& line);
+// The secrets of one whole line of a binkd configuration, its bytes as the
+// file holds them (up to and with its line feed), in the order in which
+// they stand. They never take in a line feed.
+std::vector<SecretRange> secret_ranges(const std::string& raw);
+
+// The same secrets as places in the text shown of the line, where
+// `places[k]` is the place in the line's raw bytes of shown character k
+// (growing with k). A secret of which nothing is shown is left out.
+std::vector<SecretRange> shown_secrets(const std::vector<SecretRange>& raw_secrets,
+                                       const std::vector<std::size_t>& places);
 
 // The characters [begin, end) of `line` as they are shown: a secret that
 // starts there appears as the mask, and the rest of a secret that started

@@ -60,23 +60,36 @@ int next_byte(TextReader& reader) {
 }
 
 // Next character in text mode: one carriage return is dropped and the byte
-// after it taken in its place; 0x1A is the end of the file.
-int next_text_char(TextReader& reader) {
+// after it taken in its place; 0x1A is the end of the file. With `raw`
+// given, the bytes taken from the file are appended to it, so that a
+// character delivered is its last byte.
+int next_text_char(TextReader& reader, std::string* raw = nullptr) {
   int c = next_byte(reader);
   if (c == carriage_return) {
+    if (raw != nullptr) {
+      raw->push_back(carriage_return);
+    }
     c = next_byte(reader);
+  }
+  if (raw != nullptr && c >= 0) {
+    raw->push_back(static_cast<char>(c));
   }
   return c == eof_marker ? end_of_file : c;
 }
 
 // A line by the rules, character by character: for the lines that hold a
-// byte with a rule of its own other than their line end, and for the end
-// of the file.
-bool read_line_by_characters(TextReader& reader, std::string& line) {
+// byte with a rule of its own other than their line end, for the end of
+// the file, and for every line whose origin is asked for.
+bool read_line_by_characters(TextReader& reader, std::string& line, PieceOrigin* origin = nullptr) {
   line.clear();
+  std::string* const raw = origin != nullptr ? &origin->raw : nullptr;
+  if (origin != nullptr) {
+    origin->raw.clear();
+    origin->places.clear();
+  }
   std::size_t first_nul = std::string::npos;
   while (line.size() < max_line_piece) {
-    const int c = next_text_char(reader);
+    const int c = next_text_char(reader, raw);
     if (c == read_failure) {
       reader.error = true;
       line.clear();
@@ -89,6 +102,9 @@ bool read_line_by_characters(TextReader& reader, std::string& line) {
       first_nul = line.size();
     }
     line.push_back(static_cast<char>(c));
+    if (origin != nullptr) {
+      origin->places.push_back(origin->raw.size() - 1);
+    }
     if (c == '\n') {
       break;
     }
@@ -98,6 +114,9 @@ bool read_line_by_characters(TextReader& reader, std::string& line) {
   // not part of the line, so no NUL ever reaches a field or an output file.
   if (first_nul != std::string::npos) {
     line.resize(first_nul);
+    if (origin != nullptr) {
+      origin->places.resize(first_nul);
+    }
   }
   return read_any;
 }
@@ -201,4 +220,13 @@ bool read_text_line(TextReader& reader, std::string_view& line, std::string& sto
   line = std::string_view(start, end == max_line_piece ? end : end + 1);
   reader.position += used;
   return true;
+}
+
+bool read_text_line(TextReader& reader, std::string& line, PieceOrigin& origin) {
+  if (read_line_by_characters(reader, line, &origin)) {
+    return true;
+  }
+  line.clear();
+  origin.places.clear();
+  return false;
 }

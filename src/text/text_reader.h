@@ -51,6 +51,20 @@ bool read_text_line(TextReader& reader, std::string& line);
 // as nearly every line does, else into `storage`, which then holds it.
 bool read_text_line(TextReader& reader, std::string_view& line, std::string& storage);
 
+// Where the characters of a piece came from, for a reader that has to see
+// the piece as the file holds it: `raw` holds every byte that the piece
+// took from the file (dropped carriage returns, a NUL and what follows it,
+// an end-of-file mark that ended it included), and `places[k]` is the
+// place in `raw` of the piece's character k.
+struct PieceOrigin {
+  std::string raw;
+  std::vector<std::size_t> places;
+};
+
+// The same, also telling where each character came from. Meant for small
+// files: every character is taken one at a time.
+bool read_text_line(TextReader& reader, std::string& line, PieceOrigin& origin);
+
 // After read_text_line returned false: did reading end because of a read
 // error rather than at the end of the file?
 inline bool ended_in_read_error(const TextReader& reader) {

@@ -124,6 +124,34 @@ TEST(MailerListing, PasswordOfALongLineStaysHiddenInEveryPiece) {
   EXPECT_EQ(capture.out, report(path) + masked_beyond + masked_across);
 }
 
+// binkd reads the file's bytes: a lone carriage return parts two words,
+// though the listing shows the line without it; an end-of-file mark is a
+// byte of its word; the text of a line ends at a NUL, and the listing's
+// line with it (its line feed too), while binkd's next line begins after
+// the line feed. binkd's parts of 1024 bytes are counted in the file's
+// bytes, dropped carriage returns and the bytes the listing leaves out
+// after a NUL among them.
+TEST(MailerListing, PasswordsAreFoundInTheBytesAsBinkdReadsThem) {
+  const std::string nul(1, '\0');
+  // The NUL (byte 1020) hides the rest of its piece of 254 characters, up
+  // to byte 1270, where binkd's second part begins (byte 1024) with a node
+  // line whose password the listing shows in its next piece.
+  const std::string before_nul = "#" + std::string(1018, 'x') + "\r";
+  const std::string hidden_start = "node 2:1/9 " + std::string(260, 'h');
+  ASSERT_EQ(before_nul.size(), 1020U);
+  TempDir dir;
+  const std::string path = dir.file("binkd.cfg");
+  write_file(path, "node 2:1/1 host\rLoneCrPw i\r\n" +                          //
+                       std::string("node 2:1/2 host NulPw") + nul + "tail\n" +  //
+                       "node 2:1/3 host Eof\x1aPw\n" +                          //
+                       before_nul + nul + "abc" + hidden_start + " HiddenStartPw\n");
+  CaptureConsole capture;
+  EXPECT_TRUE(list_mailer_config(listing_settings(path), scan_counts(), capture.console()));
+  EXPECT_EQ(capture.out, report(path) + "node 2:1/1 host******** i\n" + "node 2:1/2 host ********" +
+                             "node 2:1/3 host ********\n" + std::string(before_nul, 0, 1019) +
+                             std::string(hidden_start, 1271 - 1024) + " ********\n");
+}
+
 TEST(MailerListing, FileThatCannotBeOpened) {
   TempDir dir;
   const std::string path = dir.file("missing") + "/binkd.cfg";

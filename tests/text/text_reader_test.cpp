@@ -21,12 +21,28 @@ struct ReadAll {
   bool read_error = false;
 };
 
-// The two ways to read a line: into a text, or as a view.
-enum class LineKind { text, view };
+// The three ways to read a line: into a text, as a view, or into a text
+// with the account of where its characters came from.
+enum class LineKind { text, view, with_origin };
+
+// Is the account of a piece true: each character the byte at its place,
+// the places in order?
+bool origin_fits(const std::string& piece, const PieceOrigin& origin) {
+  if (origin.places.size() != piece.size()) {
+    return false;
+  }
+  for (std::size_t k = 0; k < piece.size(); ++k) {
+    if (origin.places[k] >= origin.raw.size() || origin.raw[origin.places[k]] != piece[k] ||
+        (k > 0 && origin.places[k] <= origin.places[k - 1])) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // Reads all lines, the way the program's loops do: until read_text_line
-// delivers nothing.
-ReadAll read_all_of(TextReader reader, LineKind kind) {
+// delivers nothing. With their origins, `raw` gets every piece's bytes.
+ReadAll read_all_of(TextReader reader, LineKind kind, std::string* raw = nullptr) {
   ReadAll result;
   if (reader.file == nullptr) {
     ADD_FAILURE() << "no temporary file";
@@ -34,14 +50,33 @@ ReadAll read_all_of(TextReader reader, LineKind kind) {
   }
   std::string line;
   std::string_view view;
-  while (kind == LineKind::text ? read_text_line(reader, line)
-                                : read_text_line(reader, view, line)) {
-    result.lines.emplace_back(kind == LineKind::text ? std::string_view(line) : view);
+  PieceOrigin origin;
+  const auto read = [&] {
+    switch (kind) {
+      case LineKind::text:
+        return read_text_line(reader, line);
+      case LineKind::view:
+        return read_text_line(reader, view, line);
+      case LineKind::with_origin:
+        return read_text_line(reader, line, origin);
+    }
+    return false;
+  };
+  while (read()) {
+    result.lines.emplace_back(kind == LineKind::view ? view : std::string_view(line));
+    if (kind == LineKind::with_origin) {
+      EXPECT_TRUE(origin_fits(line, origin)) << "piece " << result.lines.size();
+      if (raw != nullptr) {
+        *raw += origin.raw;
+      }
+    }
   }
   result.read_error = ended_in_read_error(reader);
   close_text_file(reader);
   return result;
 }
+
+constexpr LineKind every_kind[] = {LineKind::text, LineKind::view, LineKind::with_origin};
 
 ReadAll read_all(const std::string& bytes, LineKind kind = LineKind::text) {
   return read_all_of(reader_over(bytes), kind);
@@ -94,12 +129,60 @@ TEST(TextReader, DeliversLinesByTheTextModeRules) {
        repeated('c', 250) + std::string("\0", 1) + "ddd" + "tail\n",
        {repeated('c', 250), "tail\n"}},
   };
-  for (const LineKind kind : {LineKind::text, LineKind::view}) {
+  for (const LineKind kind : every_kind) {
     for (const ReaderCase& c : cases) {
       const ReadAll result = read_all(c.bytes, kind);
       EXPECT_EQ(result.lines, c.lines) << c.name;
       EXPECT_FALSE(result.read_error) << c.name;
     }
+  }
+}
+
+// The account of a piece: the bytes it took from the file, those the text
+// rules leave out among them, and the place there of each character.
+TEST(TextReader, TellsWhereEachCharacterOfAPieceCameFrom) {
+  struct Piece {
+    std::string text;
+    std::string raw;
+    std::vector<std::size_t> places;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<Piece> pieces;
+  } cases[] = {
+      {"carriage return and line feed", "ab\r\n", {{"ab\n", "ab\r\n", {0, 1, 3}}}},
+      {"lone carriage return", "a\rb\n", {{"ab\n", "a\rb\n", {0, 2, 3}}}},
+      {"two carriage returns: the second is kept", "a\r\rb", {{"a\rb", "a\r\rb", {0, 2, 3}}}},
+      {"NUL: the bytes after it are taken too",
+       std::string("ab\0c\rd\nx", 8),
+       {{"ab", std::string("ab\0c\rd\n", 7), {0, 1}}, {"x", "x", {0}}}},
+      {"end-of-file mark inside a line",
+       "ab\x1a"
+       "c\n",
+       {{"ab", "ab\x1a", {0, 1}}, {"c\n", "c\n", {0, 1}}}},
+      {"a carriage return before the end", "ab\r", {{"ab", "ab\r", {0, 1}}}},
+      {"long line",
+       repeated('a', 255) + "\r\n",
+       {{repeated('a', 254), repeated('a', 254), {}}, {"a\n", "a\r\n", {0, 2}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextReader reader = reader_over(c.bytes);
+    ASSERT_NE(reader.file, nullptr);
+    std::string line;
+    PieceOrigin origin;
+    for (const Piece& piece : c.pieces) {
+      ASSERT_TRUE(read_text_line(reader, line, origin));
+      EXPECT_EQ(line, piece.text);
+      EXPECT_EQ(origin.raw, piece.raw);
+      if (!piece.places.empty()) {
+        EXPECT_EQ(origin.places, piece.places);
+      }
+    }
+    EXPECT_FALSE(read_text_line(reader, line, origin));
+    EXPECT_FALSE(ended_in_read_error(reader));
+    close_text_file(reader);
   }
 }
 
@@ -163,11 +246,19 @@ TEST(TextReader, AgreesWithThePlainReadingOnRandomTexts) {
     const std::string bytes = random_text(random, 3 * text_read_size / 2 + random() % 5000);
     const test_support::PlainReading expected = test_support::plain_reading(bytes);
     ASSERT_GT(expected.lines.size(), 100u);
-    for (const LineKind kind : {LineKind::text, LineKind::view}) {
+    for (const LineKind kind : every_kind) {
       const ReadAll result = read_all(bytes, kind);
       ASSERT_EQ(result.lines, expected.lines) << "round " << round;
       EXPECT_FALSE(result.read_error);
     }
+    // The pieces took the file's bytes up to where the reading ended: its
+    // end, or an end-of-file mark that begins a line.
+    std::string raw;
+    read_all_of(reader_over(bytes), LineKind::with_origin, &raw);
+    ASSERT_EQ(bytes.compare(0, raw.size(), raw), 0) << "round " << round;
+    const std::string rest = bytes.substr(raw.size());
+    EXPECT_TRUE(rest.empty() || rest[0] == '\x1a' || rest.compare(0, 2, "\r\x1a") == 0)
+        << "round " << round;
   }
 }
 
@@ -206,7 +297,7 @@ TEST(TextReader, AgreesWithThePlainReadingAtTheEndOfAFirstRead) {
         expected.push_back(line);
       }
       const std::string bytes = filler.bytes + tail + "end\n";
-      for (const LineKind kind : {LineKind::text, LineKind::view}) {
+      for (const LineKind kind : every_kind) {
         ASSERT_EQ(read_all(bytes, kind).lines, expected)
             << "tail of " << tail.size() << " bytes, " << before << " before the end";
       }
@@ -245,7 +336,7 @@ TEST(TextReader, AReadErrorPartWayKeepsTheLinesBeforeIt) {
   for (const auto& [bytes, failures] : texts) {
     for (const std::size_t fail_at : failures) {
       const test_support::PlainReading expected = test_support::plain_reading(bytes, fail_at);
-      for (const LineKind kind : {LineKind::text, LineKind::view}) {
+      for (const LineKind kind : every_kind) {
         const ReadAll result = read_all_of(failing_reader_over(bytes, fail_at), kind);
         ASSERT_EQ(result.lines, expected.lines) << "failing at " << fail_at;
         ASSERT_EQ(result.read_error, expected.read_error) << "failing at " << fail_at;
