@@ -12,8 +12,8 @@
 # afterwards but the script's build folder. Ends after NODEMILL_FRESH_SECONDS
 # (default 900) at the latest; the temporary folder goes in any case.
 #
-# Without root or unshare it is skipped with a note, except with CI=true,
-# where that fails it.
+# Without root or unshare, or outside a git checkout, it is skipped with a
+# note, except with CI=true, where that fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -86,6 +86,15 @@ if [ "$(id -u)" -ne 0 ] || ! command -v unshare >/dev/null; then
     exit 1
   fi
   echo "fresh-example: skipped (needs root and unshare to hide GoogleTest)"
+  exit 0
+fi
+
+if ! command -v git >/dev/null || ! git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+  if [ "${CI:-}" = true ]; then
+    echo "fresh-example: needs git and a git checkout to clone, and CI needs this check" >&2
+    exit 1
+  fi
+  echo "fresh-example: skipped (needs git and a git checkout to clone)"
   exit 0
 fi
 

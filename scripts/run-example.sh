@@ -25,7 +25,10 @@ fi
 # What the build of the program needs, as the Debian packages that give it.
 missing=()
 command -v cmake >/dev/null || missing+=(cmake)
-command -v make >/dev/null || missing+=(make)
+# make runs the build unless CMAKE_GENERATOR names another tool.
+if [ -z "${CMAKE_GENERATOR:-}" ] && ! command -v make >/dev/null; then
+  missing+=(make)
+fi
 if [ -z "${CXX:-}" ] && ! command -v c++ >/dev/null && ! command -v g++ >/dev/null &&
   ! command -v clang++ >/dev/null; then
   missing+=(g++)
