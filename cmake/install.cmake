@@ -23,9 +23,11 @@ else()
 endif()
 
 install(TARGETS Nodemill RUNTIME DESTINATION ${NODEMILL_INSTALL_BINDIR})
-# The runnable example: a configuration and a small made-up nodelist.
+# The runnable example: a small made-up nodelist and two configurations,
+# the usual node lines and the binkp host mode.
 install(FILES
   ${PROJECT_SOURCE_DIR}/examples/run/nodemill.cfg
+  ${PROJECT_SOURCE_DIR}/examples/run/nodemill-binkp.cfg
   ${PROJECT_SOURCE_DIR}/examples/run/NODELIST.038
   ${PROJECT_SOURCE_DIR}/examples/run/NODELIST.045
   DESTINATION ${NODEMILL_INSTALL_DOCDIR}/examples/run)

@@ -13,6 +13,7 @@ packages=(
   dpkg-dev groff-base                   # the .deb (dpkg-shlibdeps) and the manual page check
   lintian systemd                       # Debian's package checker, systemd-analyze verify
   zlib1g-dev libz-mingw-w64-dev         # zlib for zipped nodelists: natively, and static for Windows
+  git                                   # the fresh clone of scripts/check-fresh-example.sh
 )
 
 missing=()

@@ -4,6 +4,8 @@
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 # (sanitize), a bounded run of every fuzz target (fuzz, by scripts/fuzz.sh),
 # then Nodemill.exe for 32-bit Windows with its tests under Wine (windows).
+# After the native stage, scripts/check-fresh-example.sh runs the README's
+# first command in a fresh clone where GoogleTest cannot be found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -26,6 +28,8 @@ build_and_test() {
 
 echo "== native build and tests"
 build_and_test native
+echo "== The example run as a fresh machine sees it: a fresh clone, GoogleTest hidden"
+"$root/scripts/check-fresh-example.sh"
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 # Unit and end-to-end tests alike run the sanitized code. Any report ends
 # the process with an abort (the test preset sets the options), which fails

@@ -20,6 +20,16 @@ std::string statistic_text(const RunCounters& c) {
 
 int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment& env) {
   const Console& console = env.console;
+  // The two options answer and end the run; every other single argument
+  // is the configuration's path, even one that begins with a dash.
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    console.out(message::version);
+    return exit_complete;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--help") {
+    print_usage(console);
+    return exit_complete;
+  }
   if (arguments.size() != 1) {
     print_usage(console);
     return exit_usage;

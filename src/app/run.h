@@ -12,7 +12,7 @@
 
 // Exit statuses of a run.
 enum ExitStatus : int {
-  exit_complete = 0,     // everything was read and written
+  exit_complete = 0,     // everything was read and written, or --version or --help answered
   exit_usage = 1,        // wrong arguments or an unreadable configuration
   exit_incomplete = 2,   // a read error, or an output that could not be written
   exit_no_nodelist = 5,  // no nodelist found, or it could not be opened
@@ -43,5 +43,6 @@ void print_usage(const Console& console);
 std::string statistic_text(const RunCounters& counters);
 
 // Runs Nodemill with the arguments after the program name and returns the
-// exit status.
+// exit status. The single argument --version or --help is answered on
+// standard output; any other single argument names the configuration.
 int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment& env);

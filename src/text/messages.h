@@ -21,7 +21,14 @@ inline std::string joined(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
-// Not exactly one argument, or a configuration that cannot be read.
+// The program's version is CMake's project version, which the build hands
+// to every source as NODEMILL_VERSION, so that it is written only there.
+#ifndef NODEMILL_VERSION
+#error "NODEMILL_VERSION is set by the build (CMake's project version)"
+#endif
+
+// Not exactly one argument, or a configuration that cannot be read; also
+// the answer to --help.
 constexpr std::string_view usage =
     "Nutzung: Nodemill Config\n"
     "\n"
@@ -29,7 +36,10 @@ constexpr std::string_view usage =
     "angegebenen Schluesselworten.\n"
     "geschrieben von:\n"
     "den Nodemill-Entwicklern\n"
-    "Version 0.5.0 , 02.2014";
+    "Version " NODEMILL_VERSION " , 02.2014";
+
+// The answer to --version.
+constexpr std::string_view version = "Nodemill " NODEMILL_VERSION "\n";
 
 // The configuration file (standard error, the usage text follows).
 inline std::string config_cannot_be_opened(std::string_view path) {

@@ -11,6 +11,7 @@
 #include "support/capture_console.h"
 #include "support/disk_files.h"
 #include "support/temp_dir.h"
+#include "text/messages.h"
 #include "text/primitives.h"
 
 namespace {
@@ -35,6 +36,43 @@ TEST(Statistic, ClosesWithoutLineFeedAndCountsExtraLinesAsNegative) {
 
 // The candidates the listing reports: a name and the year of its last write.
 using Listing = std::vector<platform::DirEntry>;
+
+// --version and --help answer on standard output with status 0 and look
+// for no nodelist; they count only as the one argument, in exactly that
+// spelling, and every other single argument names the configuration.
+TEST(Run, AnswersVersionAndHelpAndTakesAnyOtherArgumentForTheConfiguration) {
+  const std::string usage(message::usage);
+  const std::string not_opened = "FEHLER: Fehler beim oeffnen von ";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"--version"}, exit_complete, "Nodemill 0.5.0\n", ""},
+      {{"--help"}, exit_complete, usage, ""},
+      {{"-x"}, exit_usage, usage, not_opened + "-x\n"},
+      {{"--VERSION"}, exit_usage, usage, not_opened + "--VERSION\n"},
+      {{"-version"}, exit_usage, usage, not_opened + "-version\n"},
+      {{"--help", "nodemill.cfg"}, exit_usage, usage, ""},
+      {{"--version", "--help"}, exit_usage, usage, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.arguments.front() + " (" + std::to_string(c.arguments.size()) + ")";
+    bool listed = false;
+    CaptureConsole capture;
+    const RunEnvironment env{capture.console(),
+                             [&listed](const std::string&, Listing&) {
+                               listed = true;
+                               return true;
+                             },
+                             2031};
+    EXPECT_EQ(run_nodemill(c.arguments, env), c.status) << name;
+    EXPECT_EQ(capture.out, c.out) << name;
+    EXPECT_EQ(capture.err, c.err) << name;
+    EXPECT_FALSE(listed) << name;
+  }
+}
 
 // A path as the run reports it: configured paths are read lowercased.
 std::string as_configured(std::string path) {

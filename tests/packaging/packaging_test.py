@@ -6,9 +6,10 @@
            its lowercase link, the compressed manual page and its link, the
            configuration in /etc/nodemill, the systemd units, the copyright
            file with the licence of LICENSE, the changelog of this version),
-           and the installed program, run on the installed example through
-           the lowercase link, writes what the built program writes from the
-           source tree's example.
+           the installed program, started through the lowercase link, names
+           the project's version (--version), and run on the installed
+           example with each of its configurations it writes what the built
+           program writes from the source tree's example.
   prefix   cmake --install under a prefix of its own: the configuration lands
            in PREFIX/etc/nodemill, the units name the program and the
            configuration there, systemd-analyze verify accepts them (where it
@@ -16,15 +17,16 @@
   deb      cpack builds the .deb into a temporary folder: dpkg-deb shows a
            Depends line computed from the program's libraries, the conffile,
            the units and the links; lintian reports no error and no warning;
-           the packaged program runs the example as well.
+           the packaged program names its version and runs the example as
+           well.
   dpkg     (as root) dpkg installs the .deb into a throwaway root with its own
            package database: the installed program runs the example, an
            edited configuration survives installing the package again, "dpkg
            -r" leaves only the configuration and "dpkg -P" leaves nothing.
   zip      (the Windows build) cpack builds the .zip into a temporary folder; it
            must hold the program, a configuration, the manual page, the licence
-           and the example, and the unpacked program must run the example as
-           well.
+           and the example, and the unpacked program must name its version and
+           run the example as well.
   manpage  groff formats the manual page with every warning enabled and must
            print none.
 
@@ -56,14 +58,16 @@ DOC_DIR = "usr/share/doc/nodemill"
 EXAMPLE = DOC_DIR + "/examples/run"
 CRON = DOC_DIR + "/examples/nodemill.cron"
 # Every file that a package or a /usr install holds, links apart.
-INSTALLED_FILES = ([PROGRAM, MAN_PAGE, SYSTEM_CONFIG, CRON, EXAMPLE + "/nodemill.cfg",
-                    DOC_DIR + "/copyright", DOC_DIR + "/changelog.gz"] +
+# The example's configurations: the usual node lines, the binkp host mode.
+EXAMPLE_CONFIGS = ("nodemill.cfg", "nodemill-binkp.cfg")
+INSTALLED_FILES = ([PROGRAM, MAN_PAGE, SYSTEM_CONFIG, CRON, DOC_DIR + "/copyright",
+                    DOC_DIR + "/changelog.gz"] +
+                   [EXAMPLE + "/" + name for name in EXAMPLE_CONFIGS] +
                    [UNIT_DIR + "/" + name for name in UNITS])
 # Link, target.
 INSTALLED_LINKS = ((PROGRAM_LINK, "Nodemill"), (MAN_LINK, "Nodemill.1.gz"))
-OUTPUTS = ("nodes.inc", "routes.txt")
-ZIP_CONTENTS = ["Nodemill.exe", "nodemill.cfg", "doc/Nodemill.1", "LICENSE.txt",
-                "examples/run/nodemill.cfg"]
+ZIP_CONTENTS = (["Nodemill.exe", "nodemill.cfg", "doc/Nodemill.1", "LICENSE.txt"] +
+                ["examples/run/" + name for name in EXAMPLE_CONFIGS])
 
 # The command that runs a program of the build under test (for example
 # "wine" for the Windows program); set from --prefix.
@@ -103,37 +107,49 @@ def run(command, **kwargs):
     return result.stdout.decode()
 
 
-def run_example(program, example_dir, work_dir):
-    """Runs program on a copy of the example; returns exit status, output, files."""
+def run_example(program, example_dir, work_dir, config):
+    """Runs program with one configuration on a copy of the example; returns
+    exit status, output, and the files that the run added (name -> bytes)."""
     shutil.copytree(example_dir, work_dir)
     # Fresh copies carry the current time, so the nodelist copies are found
     # in the current year however old the checkout is.
     for name in os.listdir(work_dir):
         os.utime(os.path.join(work_dir, name))
-    result = subprocess.run(PREFIX + [program, "nodemill.cfg"], cwd=work_dir,
+    result = subprocess.run(PREFIX + [program, config], cwd=work_dir,
                             stdin=subprocess.DEVNULL, capture_output=True)
-    files = {}
-    for name in OUTPUTS:
-        path = os.path.join(work_dir, name)
-        files[name] = open(path, "rb").read() if os.path.exists(path) else None
+    files = {name: read(os.path.join(work_dir, name))
+             for name in sorted(set(os.listdir(work_dir)) - set(os.listdir(example_dir)))}
     return result.returncode, result.stdout, result.stderr, files
 
 
 def check_runs_like_build(program, installed_example, args, tmp):
-    """The program runs the installed example exactly as the build runs the source's."""
-    expected = run_example(args.program, os.path.join(args.source_dir, "examples", "run"),
-                           os.path.join(tmp, "from-source"))
-    actual = run_example(program, installed_example, os.path.join(tmp, "from-install"))
-    if expected[0] != 0:
-        fail("the built program exits with %d on the example\n%s" %
-             (expected[0], expected[2].decode(errors="replace")))
-    if not expected[3]["nodes.inc"] or b"node " not in expected[3]["nodes.inc"]:
-        fail("the example yields no node lines")
-    labels = ("exit status", "standard output", "standard error", "written files")
-    for label, want, got in zip(labels, expected, actual):
-        if want != got:
-            fail("%s of the installed program differs from the build's:\n"
-                 "  build:     %r\n  installed: %r" % (label, want, got))
+    """The program runs the installed example with each of its configurations
+    exactly as the build runs the source's."""
+    for config in EXAMPLE_CONFIGS:
+        expected = run_example(args.program, os.path.join(args.source_dir, "examples", "run"),
+                               os.path.join(tmp, "from-source-" + config), config)
+        actual = run_example(program, installed_example,
+                             os.path.join(tmp, "from-install-" + config), config)
+        if expected[0] != 0:
+            fail("the built program exits with %d on the example's %s\n%s" %
+                 (expected[0], config, expected[2].decode(errors="replace")))
+        if not any(b"node " in text for text in expected[3].values()):
+            fail("the example's %s yields no node lines: %r" % (config, expected[3]))
+        labels = ("exit status", "standard output", "standard error", "written files")
+        for label, want, got in zip(labels, expected, actual):
+            if want != got:
+                fail("%s of the installed program differs from the build's on %s:\n"
+                     "  build:     %r\n  installed: %r" % (label, config, want, got))
+
+
+def check_version(program, args):
+    """The program names the project's version: the one CMake gives the build."""
+    result = subprocess.run(PREFIX + [program, "--version"], stdin=subprocess.DEVNULL,
+                            capture_output=True)
+    want = ("Nodemill %s\n" % args.version).encode()
+    if (result.returncode, result.stdout.replace(b"\r\n", b"\n"), result.stderr) != (0, want, b""):
+        fail("%s --version: exit status %d, output %r, errors %r; expected %r" %
+             (program, result.returncode, result.stdout, result.stderr, want))
 
 
 def read(path):
@@ -206,6 +222,7 @@ def check_debian_tree(root, args, tmp):
     if licence_of_copyright_file(copyright_text) != licence_of_license_file(args):
         fail("the copyright file's licence text differs from LICENSE")
 
+    check_version(os.path.join(root, PROGRAM_LINK), args)
     check_runs_like_build(os.path.join(root, PROGRAM_LINK), os.path.join(root, EXAMPLE), args, tmp)
 
 
@@ -432,6 +449,7 @@ def test_zip(args, tmp):
             if rel not in names:
                 fail(rel + " is not in the archive\n" + "\n".join(names))
         archive.extractall(root)
+    check_version(os.path.join(root, "Nodemill.exe"), args)
     check_runs_like_build(os.path.join(root, "Nodemill.exe"),
                           os.path.join(root, "examples", "run"), args, tmp)
 
