@@ -6,7 +6,7 @@
 # CONFIG is one of the example's configurations, nodemill.cfg (the default:
 # the usual node lines) or nodemill-binkp.cfg (the binkp host mode). The
 # build goes into build-example/ with the tests off, so it needs neither
-# GoogleTest nor Python, only cmake, make and a C++ compiler; run as root
+# GoogleTest nor Python, only cmake, make, a C++ compiler and zlib; run as root
 # on a Debian system, the script first installs those of them that are
 # missing. The example's files are copied into build-example/example, and
 # everything the run writes lands there.
@@ -32,6 +32,12 @@ fi
 if [ -z "${CXX:-}" ] && ! command -v c++ >/dev/null && ! command -v g++ >/dev/null &&
   ! command -v clang++ >/dev/null; then
   missing+=(g++)
+fi
+# zlib's header, for the zipped nodelists; asked of the compiler where
+# there is one, else wanted with it.
+compiler=${CXX:-$(command -v c++ || command -v g++ || command -v clang++ || true)}
+if [ -z "$compiler" ] || ! echo '#include <zlib.h>' | "$compiler" -E -x c++ - >/dev/null 2>&1; then
+  missing+=(zlib1g-dev)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
