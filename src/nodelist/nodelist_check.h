@@ -5,8 +5,8 @@
 //   ;A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374
 //
 // - The header is the first line (up to its line feed, a carriage return
-//   before the line feed dropped, trailing blanks and tabs removed) when it
-//   begins with ";A" and ends in a colon, optional blanks, and 1 to 5
+//   at its end dropped, trailing blanks and tabs removed) when it begins
+//   with ";A" and ends in a colon, optional blanks (not tabs), and 1 to 5
 //   digits of a value from 0 to 65535. Any other first line: no check.
 // - The body is every byte after the first line's line feed, up to the
 //   first 0x1A or the end of the file. A line feed that does not follow a
