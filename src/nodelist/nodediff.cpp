@@ -193,7 +193,8 @@ struct Command {
   int count = 0;
 };
 
-// The longest command line: the letter and five digits.
+// The longest command line: the letter and five digits; a longer one
+// holds no count.
 constexpr std::size_t longest_command = 6;
 
 // The command of a line; `longer` tells that the line goes on after the
@@ -212,7 +213,7 @@ Command parse_command(std::string_view line, bool longer) {
   const std::string_view digits = line.substr(1);
   const bool all_digits =
       std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (longer || digits.size() > 5 || !all_digits) {
+  if (longer || !all_digits) {
     command.failure = NodediffFailure::count_out_of_range;
     return command;
   }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace test_support {
@@ -22,6 +23,10 @@ struct StringSource {
   std::size_t fail_at = std::string_view::npos;
   std::size_t position = 0;
   std::size_t reads = 0;
+
+  explicit StringSource(std::string_view all, std::vector<std::size_t> sizes = {},
+                        std::size_t failing_from = std::string_view::npos)
+      : bytes(all), block_sizes(std::move(sizes)), fail_at(failing_from) {}
 
   std::ptrdiff_t operator()(char* to, std::size_t room) {
     if (position >= fail_at) {
