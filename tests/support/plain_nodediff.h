@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "nodelist/nodediff.h"
-#include "support/plain_nodelist_check.h"
+#include "plain_nodelist_check.h"
 
 namespace test_support {
 
