@@ -267,25 +267,17 @@ void run_command(const Command& command, OldList& old, LineReader& diff, NewList
                  NodediffResult& result) {
   result.command = command.letter;
   result.count = command.count;
+  const bool adds = command.letter == 'A';
+  NewList* const copied_to = command.letter == 'D' ? nullptr : &list;
   for (int done = 0; done < command.count; ++done) {
     result.lines_done = done;
-    LineCopy copy = LineCopy::copied;
-    if (command.letter == 'A') {
-      copy = copy_line(diff, &list);
-      if (copy == LineCopy::end_of_text) {
-        result.failure = NodediffFailure::added_lines_missing;
-      } else if (copy == LineCopy::read_failed) {
-        result.failure = NodediffFailure::diff_read_failed;
-      }
-    } else {
-      copy = copy_old_line(old, command.letter == 'C' ? &list : nullptr);
-      if (copy == LineCopy::end_of_text) {
-        result.failure = NodediffFailure::count_past_end_of_list;
-      } else if (copy == LineCopy::read_failed) {
-        result.failure = NodediffFailure::list_read_failed;
-      }
-    }
-    if (list.write_failed) {
+    const LineCopy copy = adds ? copy_line(diff, copied_to) : copy_old_line(old, copied_to);
+    if (copy == LineCopy::end_of_text) {
+      result.failure =
+          adds ? NodediffFailure::added_lines_missing : NodediffFailure::count_past_end_of_list;
+    } else if (copy == LineCopy::read_failed) {
+      result.failure = adds ? NodediffFailure::diff_read_failed : NodediffFailure::list_read_failed;
+    } else if (list.write_failed) {
       result.failure = NodediffFailure::write_failed;
     }
     if (result.failure != NodediffFailure::none) {
