@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${NODEMILL_FUZZ_SECONDS:-60}
 build=$root/build-fuzz
-targets=(config_reader nodelist_scanner host_extraction binkp_hosts secret_mask output_file zip_archive)
+targets=(config_reader nodelist_scanner host_extraction binkp_hosts secret_mask output_file
+  zip_archive nodelist_check nodediff)
 
 # Warnings are policed by the native build; the preset keeps clang's own
 # extra warnings from stopping the fuzzing.

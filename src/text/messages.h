@@ -50,6 +50,62 @@ constexpr std::string_view read_error = "Fehler beim Lesen\n";  // also in the l
 // The nodelist locator found no candidate.
 constexpr std::string_view no_nodelist_found = "Fehler, keine Nodeliste gefunden!";
 
+// Applying a nodediff to the nodelist; the failure goes to standard error,
+// followed by a reason line (below) with one of the texts after it. A
+// nodediff's line is named by its number.
+inline std::string applying_nodediff(std::string_view diff_path, std::string_view list_path) {
+  return joined({"Wende ", diff_path, " auf ", list_path, " an\n"});
+}
+inline std::string nodediff_does_not_fit(std::string_view diff_path, std::string_view list_path) {
+  return joined({"FEHLER: NODEDIFF ", diff_path, " passt nicht zu ", list_path, "\n"});
+}
+inline std::string nodediff_line(std::size_t line) {
+  return joined({"Zeile ", std::to_string(line), " des Nodediffs"});
+}
+inline std::string list_without_first_line(std::size_t longest) {
+  return joined({"die Nodeliste ist leer, oder ihre Zeile 1 ist laenger als ",
+                 std::to_string(longest), " Zeichen"});
+}
+inline std::string diff_without_first_line(std::size_t longest) {
+  return joined({"der Nodediff ist leer, oder seine Zeile 1 ist laenger als ",
+                 std::to_string(longest), " Zeichen"});
+}
+constexpr std::string_view diff_for_another_list =
+    "Zeile 1 des Nodediffs ist nicht Zeile 1 der Nodeliste";
+inline std::string command_line_too_short(std::size_t line) {
+  return joined({nodediff_line(line), " ist zu kurz fuer einen Befehl"});
+}
+inline std::string unknown_command(std::size_t line) {
+  return joined({nodediff_line(line), ": unbekannter Befehl (erwartet A, C oder D mit Anzahl)"});
+}
+inline std::string count_out_of_range(std::size_t line) {
+  return joined({nodediff_line(line), ": Anzahl nicht zwischen 1 und 32767"});
+}
+inline std::string count_past_end_of_list(std::size_t line, char command, int count) {
+  return joined({nodediff_line(line), ": ", std::string_view(&command, 1), std::to_string(count),
+                 " reicht ueber das Ende der Nodeliste hinaus"});
+}
+inline std::string added_lines_missing(std::size_t line, int count, int found) {
+  return joined({nodediff_line(line), ": A", std::to_string(count), " verlangt ",
+                 std::to_string(count), " Zeilen, der Nodediff endet nach ",
+                 std::to_string(found)});
+}
+constexpr std::string_view result_without_lines = "das Ergebnis enthaelt keine Zeile";
+constexpr std::string_view result_without_header =
+    "das Ergebnis hat keine Kopfzeile mit Pruefsumme";
+// A check value as five digits, leading zeros included.
+inline std::string five_digits(unsigned value) {
+  const std::string digits = std::to_string(value);
+  return std::string(digits.size() < 5 ? 5 - digits.size() : 0, '0') + digits;
+}
+inline std::string result_check_value_wrong(unsigned expected, unsigned computed) {
+  return joined({"Pruefsumme des Ergebnisses falsch: erwartet ", five_digits(expected),
+                 ", berechnet ", five_digits(computed)});
+}
+constexpr std::string_view list_read_failed = "Fehler beim Lesen der Nodeliste";
+constexpr std::string_view diff_read_failed = "Fehler beim Lesen des Nodediffs";
+constexpr std::string_view new_list_write_failed = "Fehler beim Schreiben der neuen Nodeliste";
+
 // The nodelist scanner; the two failures go to standard error.
 inline std::string scanning_nodelist(std::string_view path) {
   return joined({"Bearbeite ", path, "\n"});
@@ -65,6 +121,18 @@ inline std::string creating_file(std::string_view path) {
 }
 inline std::string cannot_be_written(std::string_view path) {
   return joined({"FEHLER: Fehler beim Schreiben von ", path, "\n"});
+}
+
+// The line after a failure's message that says why it failed.
+inline std::string reason(std::string_view why) {
+  return joined({"Grund: ", why, "\n"});
+}
+
+// The nodelist's check value does not match (standard error, after the
+// scan, instead of the output files).
+inline std::string check_value_wrong(std::string_view path, unsigned expected, unsigned computed) {
+  return joined({"FEHLER: Pruefsumme falsch in ", path, ": erwartet ", five_digits(expected),
+                 ", berechnet ", five_digits(computed), "\n"});
 }
 
 // The listing of the binkd configuration: its report, then its lines; a

@@ -1,0 +1,76 @@
+// The check value of a nodelist, so that a list cut short or damaged in
+// transfer is told from a whole one. A distributed nodelist's first line,
+// its header, ends in the CRC of the rest of the file:
+//
+//   ;A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374
+//
+// - The header is the first line (up to its line feed, a carriage return
+//   at its end dropped, trailing blanks and tabs removed) when it begins
+//   with ";A" and ends in a colon, optional blanks (not tabs), and 1 to 5
+//   digits of a value from 0 to 65535. Any other first line: no check.
+// - The body is every byte after the first line's line feed, up to the
+//   first 0x1A or the end of the file. A line feed that does not follow a
+//   carriage return counts as a carriage return and a line feed; every
+//   other byte counts as it is.
+// - The value is the CRC-16/XMODEM of the body: polynomial 0x1021, initial
+//   value 0, no reflection, no final XOR.
+//
+// Nothing after the first 0x1A of the file counts, as the file's text ends
+// there: a 0x1A in the first line ends that line, and the body is empty.
+//
+// The check is made while the file is read: the reader hands it the raw
+// bytes in the blocks it reads, in order and once, of any size; a block may
+// end anywhere, inside the header or between a carriage return and its
+// line feed. It prints nothing; the caller reports the outcome.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// CRC-16/XMODEM of `bytes`, continued from `crc` (0 for the first bytes).
+std::uint16_t crc16_xmodem(std::uint16_t crc, std::string_view bytes);
+
+// Where the end of the first line stands while its bytes arrive: after
+// bytes that cannot end a header, after a colon and blanks, after its
+// digits, after blanks or tabs behind the digits, or after a carriage
+// return behind those.
+enum class HeaderTail : unsigned char { other, colon, digits, trailing_blanks, carriage_return };
+
+struct NodelistCheck {
+  enum class Phase : unsigned char {
+    first_line,  // the header's bytes are arriving
+    body,        // the header holds a value, the body's bytes are arriving
+    finished     // nothing more counts: no header, or the body has ended
+  };
+  Phase phase = Phase::first_line;
+
+  // The first line, as far as it has arrived.
+  std::size_t first_line_size = 0;
+  bool begins_like_header = false;  // its first two bytes are ";A"
+  HeaderTail tail = HeaderTail::other;
+  int value_digits = 0;     // the digits at its end, once `tail` has reached them
+  std::uint32_t value = 0;  // their value
+
+  // The body, as far as it has arrived.
+  std::uint16_t crc = 0;
+  bool after_carriage_return = false;  // the body's last byte so far is a carriage return
+};
+
+// Takes the next raw bytes of the file.
+void check_nodelist_bytes(NodelistCheck& check, std::string_view bytes);
+
+struct NodelistCheckOutcome {
+  bool has_header = false;     // false: the list carries no check value, nothing to compare
+  std::uint16_t expected = 0;  // the header's value
+  std::uint16_t computed = 0;  // the value of the body
+};
+
+// What the bytes taken so far give, once the file was read to its end (or
+// to its first 0x1A).
+NodelistCheckOutcome nodelist_check_outcome(const NodelistCheck& check);
+
+// True unless the list has a header whose value its body does not give.
+inline bool check_value_holds(const NodelistCheckOutcome& outcome) {
+  return !outcome.has_header || outcome.expected == outcome.computed;
+}
