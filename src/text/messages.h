@@ -156,10 +156,6 @@ inline std::string unpacking(std::string_view archive_path) {
 inline std::string archive_cannot_be_read(std::string_view archive_path) {
   return joined({"FEHLER: Archiv ", archive_path, " kann nicht gelesen werden\n"});
 }
-inline std::string reason(std::string_view why) {
-  return joined({"Grund: ", why, "\n"});
-}
-
 // Why an archive cannot be read: the texts of the Grund line. NAME is the
 // file's name as it stands in the archive, shown with odd bytes escaped.
 namespace zip_reason {
