@@ -171,7 +171,7 @@ void track_address(std::string_view line, NodeAddress& address) {
 bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagList& flags,
                 const EntrySink& sink, ScanCounts& counts) {
   if (sink.opened) {
-    sink.opened(text_file_size(reader));
+    sink.opened();
   }
   NodeAddress address;
   if (!default_zone.empty()) {
@@ -180,9 +180,6 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
   const FlagMatcher matcher = make_flag_matcher(flags);
   std::string_view line;
   std::string line_storage;
-  // Counted here and added at the end: the counts may lie beside what a
-  // sink that works on another thread changes.
-  ScanCounts here;
   while (read_text_line(reader, line, line_storage)) {
     const LineKind kind = classify_line(matcher, line);
     if (kind == LineKind::comment) {
@@ -191,12 +188,10 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
     track_address(line, address);
     if (kind == LineKind::flagged) {
       sink.keep(FlaggedEntry{address_text(address), line});
-      ++here.flagged_entries;
+      ++counts.flagged_entries;
     }
-    ++here.total_entries;
+    ++counts.total_entries;
   }
-  counts.total_entries += here.total_entries;
-  counts.flagged_entries += here.flagged_entries;
   return !ended_in_read_error(reader);
 }
 

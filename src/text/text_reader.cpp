@@ -148,21 +148,6 @@ void close_text_file(TextReader& reader) {
   }
 }
 
-std::size_t text_file_size(const TextReader& reader) {
-  if (reader.file == nullptr) {
-    return 0;
-  }
-  const long here = std::ftell(reader.file);
-  if (here < 0 || std::fseek(reader.file, 0, SEEK_END) != 0) {
-    return 0;
-  }
-  const long end = std::ftell(reader.file);
-  if (std::fseek(reader.file, here, SEEK_SET) != 0 || end < 0) {
-    return 0;
-  }
-  return static_cast<std::size_t>(end);
-}
-
 bool read_text_line(TextReader& reader, std::string& line) {
   std::string_view view;
   if (!read_text_line(reader, view, line)) {
