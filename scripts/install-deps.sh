@@ -12,6 +12,7 @@ packages=(
   wine wine32:i386                      # running them (wine32 needs the i386 architecture)
   dpkg-dev groff-base                   # the .deb (dpkg-shlibdeps) and the manual page check
   lintian systemd                       # Debian's package checker, systemd-analyze verify
+  strace                                # tracing the commit of output files (tests/durability)
 )
 
 missing=()
