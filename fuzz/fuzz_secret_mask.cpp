@@ -24,9 +24,7 @@
 namespace {
 
 std::string lowered_first_word(const std::string& line) {
-  std::string first;
-  std::string second;
-  first_two_words(line, first, second);
+  std::string first(field_from(line, 0, is_word_separator));
   lower_contains(first, "");
   return first;
 }

@@ -52,24 +52,12 @@ bool append_to_output_file(OutputFile& file, std::string_view bytes);
 // Adds the texts one after another, each as append_to_output_file adds it.
 bool append_each_to_output_file(OutputFile& file, std::initializer_list<std::string_view> texts);
 
-// Copies `text` to `out`; returns where the copy ends. The parts of a line
-// are mostly short (an address, a host, a name), so a part of 8 to 32
-// bytes is copied as two blocks of a fixed size that overlap in its
-// middle, which the compiler makes into a few moves, instead of a call of
-// the general copy.
+// Copies `text` to `out`; returns where the copy ends.
 inline char* copy_text(char* out, std::string_view text) {
-  const char* from = text.data();
-  const std::size_t size = text.size();
-  if (size >= 8 && size <= 16) {
-    std::memcpy(out, from, 8);
-    std::memcpy(out + size - 8, from + size - 8, 8);
-  } else if (size > 16 && size <= 32) {
-    std::memcpy(out, from, 16);
-    std::memcpy(out + size - 16, from + size - 16, 16);
-  } else if (size != 0) {
-    std::memcpy(out, from, size);
+  if (!text.empty()) {
+    std::memcpy(out, text.data(), text.size());
   }
-  return out + size;
+  return out + text.size();
 }
 
 // Adds the texts one after another, as append_each_to_output_file does: a
