@@ -6,6 +6,19 @@
 #include "platform/byte_chunks.h"
 #include "text/primitives.h"
 
+// The speed trick of this file, kept as it halves the time of a run on a
+// large nodelist: a line longer than a chunk is tested sixteen places at a
+// time for comment marks and for commas followed by a flag's first byte;
+// only those commas are compared with the flags. Its plain reference is
+// classify_by_places below, which short lines and the rare flag lists the
+// chunks do not cover take, and the rule read literally in the tests.
+//
+// Invariants:
+// - Only the line's own bytes are read: the chunks start at places 0 to
+//   size - 17 and the chunk after each (for the byte after a comma) ends
+//   at size - 1 at most; the last chunk overlaps the one before it.
+// - The line is not changed, and no state is kept from line to line.
+
 namespace {
 
 namespace chunks = platform::chunks;

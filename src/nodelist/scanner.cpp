@@ -22,7 +22,7 @@ bool is_letter(char c) {
 // The field that begins at `from` or after it, as a split at commas and
 // line feeds gives it.
 std::string_view address_field_from(std::string_view line, std::size_t from) {
-  return field_from(line, from, is_address_delimiter);
+  return field_from(line, from, [](char c) { return is_address_delimiter(c); });
 }
 
 // Writes `part` into the address text from its place `from` on, where it

@@ -3,17 +3,38 @@
 #include <algorithm>
 #include <cstring>
 
+// The speed tricks of this file, kept as each saves more than 5% of a run
+// on a large nodelist: fields 0 to 5 are found from the delimiters marked
+// sixteen bytes at a time, 64 bits a word, and the fields are lowercased
+// sixteen bytes at a time. Their plain reference is the split of the whole
+// entry and the walk over every field in tests/support/plain_entry_walk.h,
+// which the tests and the host extraction fuzz target compare with.
+//
+// Invariants:
+// - `text` holds the entry (`size` bytes) and then `end_mark` (80) line
+//   feeds, so every field has at least 16 bytes of the text after it and
+//   the entry with 16 of them fills whole words of 64 bytes: the marking
+//   and the lowercasing may read and write up to 16 bytes past a field,
+//   and field_contains may read up to 16 bytes past its text, all within
+//   `text`.
+// - The marking only reads. The lowercasing writes whole chunks of 16
+//   bytes back, the bytes past the field as they were read; the line
+//   feeds after the entry are never changed.
+// - `lowered_to`: the fields from 3 to the last numbered one are
+//   lowercase up to here. The walk moves it to the end of each field it
+//   hands out (not past the last numbered field), and to the end of that
+//   field when it is over.
+//
 // Why this gives what a split of the whole entry gives.
 //
 // A field is a run of bytes between two delimiters. The delimiters are
 // marked a bit per byte, sixteen bytes at a time, word of 64 bytes after
 // word, until fields 0 to 5 are found: a field starts where a byte that is
 // no delimiter follows a delimiter (or the entry's start) and ends at the
-// next delimiter. A later field with a colon is found from its colon,
-// searched for sixteen bytes at a time, and runs from the nearest
-// delimiter before it to the nearest after it: before it there is at least
-// the delimiter that ended field 5, after it at least the line feed after
-// the entry.
+// next delimiter. A later field with a colon is found from its colon, and
+// runs from the nearest delimiter before it to the nearest after it:
+// before it there is at least the delimiter that ended field 5, after it
+// at least the line feed after the entry.
 //
 // The rules change the text only by lowercasing, which leaves every
 // delimiter and colon as it is, and by turning the colons of a field handed

@@ -37,7 +37,8 @@ void lower_in_place(char* from, char* to);
 // --- the substring search ----------------------------------------------
 
 // Does `text`, its letters read as lowercase, begin with the lowercase
-// `prefix`? The text itself is not changed.
+// `prefix`? The text itself is not changed. The search below tries this at
+// every place.
 inline bool starts_with_lowercased(std::string_view text, std::string_view prefix) {
   if (prefix.size() > text.size()) {
     return false;
@@ -50,13 +51,38 @@ inline bool starts_with_lowercased(std::string_view text, std::string_view prefi
   return true;
 }
 
+// The one substring search: does `needle` stand somewhere in `text`, each
+// byte of the text compared with the needle's by `same`? The texts searched
+// are short fields and lines, for which the direct comparison serves; in
+// the header, so that a caller's constant needle is compiled in.
+template <typename Same>
+bool occurs(std::string_view text, std::string_view needle, Same same) {
+  if (needle.size() > text.size()) {
+    return false;
+  }
+  for (std::size_t at = 0; at + needle.size() <= text.size(); ++at) {
+    std::size_t j = 0;
+    while (j < needle.size() && same(text[at + j], needle[j])) {
+      ++j;
+    }
+    if (j == needle.size()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Does `needle` occur in `text`, byte for byte? An empty needle always
 // occurs.
-bool contains(std::string_view text, std::string_view needle);
+inline bool contains(std::string_view text, std::string_view needle) {
+  return occurs(text, needle, [](char t, char n) { return t == n; });
+}
 
 // Does the lowercase `needle` occur in `text` read as lowercase? The text
 // itself is not changed.
-bool contains_lowercased(std::string_view text, std::string_view needle);
+inline bool contains_lowercased(std::string_view text, std::string_view needle) {
+  return occurs(text, needle, [](char t, char n) { return lower_ascii(t) == n; });
+}
 
 // Lowercases `text` in place, then tells whether `needle` occurs in it.
 bool lower_contains(TextSpan text, std::string_view needle);
@@ -71,7 +97,8 @@ bool is_skipped_line(std::string_view text);
 // `is_delimiter` tells the bytes that separate fields: the delimiters
 // there are skipped, and the field ends before the next delimiter or at the
 // end of the text. Empty, at the end of the text, when only delimiters
-// follow.
+// follow. A lambda as `is_delimiter` is compiled into the loop; a function
+// pointer is called for every byte.
 template <typename IsDelimiter>
 std::string_view field_from(std::string_view text, std::size_t from, IsDelimiter is_delimiter) {
   std::size_t start = from;
