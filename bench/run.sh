@@ -105,7 +105,8 @@ EOF
 prepare_case "empty-0"
 : >"$work/empty-0/nodelist.122"
 if [ -n "$real_source" ]; then
-  prepare_case "nodelist-$(wc -l <"$real_source")"
+  # (No case name may hold a keyword of the configuration, as its paths do.)
+  prepare_case "realfile-$(wc -l <"$real_source")"
   cp "$real_source" "$work/${cases[-1]}/nodelist.122"
   echo "== repeating $real_source to 33000 lines"
   prepare_case "real-33000"
