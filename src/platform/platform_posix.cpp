@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "text/primitives.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ bool exists(const std::string& path) {
 }
 
 std::string lowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
+  lower_in_place(text.data(), text.data() + text.size());
   return text;
 }
 
