@@ -7,26 +7,35 @@
 #   the entries flagged;
 # - real-structured: a real nodelist repeated with its zones and nets
 #   renumbered (bench/repeat_nodelist.py), nearly half of them flagged.
+# On the 1,000,000-line files the binkp host mode (binkdhosts fts1038) and
+# a run held to one processor (taskset -c 0) are timed beside them.
+#
+# Where the time of a real run goes: the real nodelist itself, a
+# real-structured list of 33,000 lines (the size of the largest FidoNet
+# nodelist ever, 1996) and an empty nodelist, whose run is the fixed cost
+# of every run (the process, the configuration, the locator, the temporary
+# files, the flushes to disk and the renames).
 #
 # usage: bench/run.sh [NODELIST]
 #
 # The real-structured files are made from NODELIST, or without it from
 # ../shared/realdata/NODELIST.122 beside the checkout; when neither is
-# there, they are skipped with a note. All files are made in a temporary
-# folder at benchmark time.
+# there, they and the real nodelist's own figures are skipped with a note.
+# All files are made in a temporary folder at benchmark time.
 #
 # Environment: RUNS (timed runs per command and round, default 10), ROUNDS
-# (rounds of all three commands one after another, default 3; the medians
-# are taken over all rounds, so that a passing change of the machine's load
-# meets all three alike), SIZES (line counts, default "100000 1000000"),
+# (rounds of all commands one after another, default 3; the medians are
+# taken over all rounds, so that a passing change of the machine's load
+# meets all commands alike), SIZES (line counts, default "100000 1000000"),
 # KEEP=1 keeps the temporary folder.
 #
 # Targets, checked on each nodelist of 1,000,000 lines: a full run within
 # 1.0x grep's time (the aim, 0.5x, is reported), 1,000,000 lines within 12x
-# the time of 100,000 of the same kind, and peak memory at most 16 MB on
-# every nodelist. Exits with status 3 when a target is missed, after
-# printing every figure; with status 1 when a run fails or its output is
-# incomplete.
+# the time of 100,000 of the same kind, the binkp host mode within 1.2x the
+# usual mode's time and 24 MB, the run held to one processor within 1.1x
+# the free one; and peak memory at most 16 MB on every nodelist in the
+# usual mode. Exits with status 3 when a target is missed, after printing
+# every figure; with status 1 when a run fails or its output is incomplete.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -35,9 +44,9 @@ rounds=${ROUNDS:-3}
 sizes=${SIZES:-"100000 1000000"}
 build="$root/build-bench"
 
-for tool in hyperfine /usr/bin/time python3 cmake grep wc; do
+for tool in hyperfine /usr/bin/time python3 cmake grep wc taskset; do
   if ! command -v "$tool" >/dev/null; then
-    echo "bench: $tool is missing (Debian packages: hyperfine, time, python3, cmake)" >&2
+    echo "bench: $tool is missing (Debian packages: hyperfine, time, python3, cmake, util-linux)" >&2
     exit 1
   fi
 done
@@ -76,10 +85,10 @@ else
 fi
 
 # Each case: a folder with the nodelist as nodelist.122, last written now
-# (a year the locator searches), and a configuration that writes both
-# output files into the folder.
+# (a year the locator searches), and configurations that write both output
+# files into the folder, in the usual mode and in the binkp host mode.
 cases=()
-prepare_case() {  # makes the folder of case $1 and its configuration
+prepare_case() {  # makes the folder of case $1 and its configurations
   local dir="$work/$1"
   mkdir "$dir"
   cat >"$dir/nodemill.cfg" <<EOF
@@ -89,9 +98,20 @@ domainname @fidonet
 binkdout $dir/nodes.inc
 itrackroutingfile $dir/routes.txt
 EOF
+  { cat "$dir/nodemill.cfg"; echo "binkdhosts fts1038"; } >"$dir/binkp.cfg"
   cases+=("$1")
 }
 
+prepare_case "empty-0"
+: >"$work/empty-0/nodelist.122"
+if [ -n "$real_source" ]; then
+  # (No case name may hold a keyword of the configuration, as its paths do.)
+  prepare_case "realfile-$(wc -l <"$real_source")"
+  cp "$real_source" "$work/${cases[-1]}/nodelist.122"
+  echo "== repeating $real_source to 33000 lines"
+  prepare_case "real-33000"
+  python3 "$root/bench/repeat_nodelist.py" "$real_source" 33000 "$work/real-33000/nodelist.122"
+fi
 for lines in $sizes; do
   echo "== generating $lines lines"
   prepare_case "generated-$lines"
@@ -105,26 +125,40 @@ if [ -n "$real_source" ]; then
   done
 else
   echo "bench: no real nodelist given and none at ../shared/realdata/NODELIST.122;"
-  echo "       the real-structured nodelists are skipped"
+  echo "       the real nodelist and the real-structured nodelists are skipped"
 fi
 for name in "${cases[@]}"; do
   touch "$work/$name/nodelist.122"
 done
 
-# Runs Nodemill on case $1 once and checks that the run is complete.
+# Runs Nodemill on case $1 with configuration $2 once and checks that the
+# run is complete.
 checked_run() {
   local dir="$work/$1"
   local status=0
-  "$nodemill" "$dir/nodemill.cfg" >"$dir/stdout.txt" 2>"$dir/stderr.txt" || status=$?
+  "$nodemill" "$dir/$2" >"$dir/stdout.txt" 2>"$dir/stderr.txt" || status=$?
   if [ "$status" -ne 0 ] ||
     ! python3 "$root/bench/check_run.py" "$dir/nodelist.122" "$dir/stdout.txt" \
       "$dir/stderr.txt" "$dir/nodes.inc" "$dir/routes.txt"; then
-    echo "bench: the run on $1 failed or is incomplete (exit status $status):" >&2
+    echo "bench: the run on $1 ($2) failed or is incomplete (exit status $status):" >&2
     cat "$dir/stdout.txt" >&2
     echo >&2
     cat "$dir/stderr.txt" >&2
     exit 1
   fi
+}
+
+# The largest resident set of three runs of Nodemill on case $1 with
+# configuration $2, in kB.
+peak_memory() {
+  local dir="$work/$1"
+  local peak_kb=0
+  for _ in 1 2 3; do
+    /usr/bin/time -v -o "$dir/time.txt" "$nodemill" "$dir/$2" >/dev/null
+    kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$dir/time.txt")
+    [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
+  done
+  echo "$peak_kb"
 }
 
 echo "== load before: $(uptime)"
@@ -136,7 +170,22 @@ for name in "${cases[@]}"; do
   lines=$(wc -l <"$list")
   bytes=$(wc -c <"$list")
   echo "== $name: $lines lines, $bytes bytes"
-  checked_run "$name"
+  # The binkp host mode and the run held to one processor, on the large
+  # files only; each command's position in the timing is fixed.
+  commands=("$nodemill $dir/nodemill.cfg" "grep -c -i -e ,ibn -e ,ina $list" "wc -l $list")
+  binkp_kb=0
+  if [ "$lines" -ge 1000000 ]; then
+    checked_run "$name" binkp.cfg
+    binkp_kb=$(peak_memory "$name" binkp.cfg)
+    commands+=("$nodemill $dir/binkp.cfg" "taskset -c 0 $nodemill $dir/nodemill.cfg")
+  fi
+  if [ "$lines" -gt 0 ]; then
+    checked_run "$name" nodemill.cfg
+  elif ! "$nodemill" "$dir/nodemill.cfg" >"$dir/stdout.txt" 2>&1; then
+    echo "bench: the run on the empty nodelist failed:" >&2
+    cat "$dir/stdout.txt" >&2
+    exit 1
+  fi
   cp "$dir/nodes.inc" "$dir/nodes.first"
   cp "$dir/routes.txt" "$dir/routes.first"
   tail -n 4 "$dir/stdout.txt"
@@ -144,11 +193,12 @@ for name in "${cases[@]}"; do
   # Output into a pipe, not /dev/null: GNU grep stops at the first match
   # when it sees that its output is discarded. A command that fails stops
   # hyperfine, and so the benchmark; its warnings about outliers, which a
-  # shared machine gives often, are not shown.
+  # shared machine gives often, are not shown. grep finds no line in the
+  # empty file and exits with status 1, which is allowed there.
   for round in $(seq "$rounds"); do
     if ! hyperfine -N --style none --output=pipe --warmup 2 --runs "$runs" \
-      --export-json "$dir/times-$round.json" \
-      "$nodemill $dir/nodemill.cfg" "grep -c -i -e ,ibn -e ,ina $list" "wc -l $list" \
+      $([ "$lines" -gt 0 ] || echo --ignore-failure) \
+      --export-json "$dir/times-$round.json" "${commands[@]}" \
       >/dev/null 2>"$dir/hyperfine.txt"; then
       echo "bench: hyperfine failed on $name:" >&2
       cat "$dir/hyperfine.txt" >&2
@@ -160,23 +210,18 @@ for name in "${cases[@]}"; do
     echo "bench: the timed runs on $name wrote other files than the checked run" >&2
     exit 1
   fi
-  peak_kb=0
-  for _ in 1 2 3; do
-    /usr/bin/time -v -o "$dir/time.txt" "$nodemill" "$dir/nodemill.cfg" >/dev/null
-    kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$dir/time.txt")
-    [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
-  done
-  medians=$(python3 - "$dir" "$rounds" <<'EOF'
+  peak_kb=$(peak_memory "$name" nodemill.cfg)
+  medians=$(python3 - "$dir" "$rounds" "${#commands[@]}" <<'EOF'
 import json, statistics, sys
-folder, rounds = sys.argv[1], int(sys.argv[2])
-times = [[], [], []]
+folder, rounds, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+times = [[] for _ in range(5)]
 for r in range(1, rounds + 1):
     for k, result in enumerate(json.load(open("%s/times-%d.json" % (folder, r)))["results"]):
         times[k].extend(result["times"])
-print(" ".join("%.6f" % statistics.median(t) for t in times))
+print(" ".join("%.6f" % (statistics.median(t) if t else 0) for t in times))
 EOF
   )
-  echo "$name $lines $bytes $medians $peak_kb" >>"$results"
+  echo "$name $lines $bytes $medians $peak_kb $binkp_kb" >>"$results"
 done
 echo "== load after: $(uptime)"
 
@@ -186,39 +231,68 @@ import sys
 rows = [line.split() for line in open(sys.argv[1])]
 runs, rounds = int(sys.argv[2]), int(sys.argv[3])
 mb = 1024 * 1024
-peak_limit = 16 * mb
 missed = []
 print("medians of %d runs each (%d rounds of %d)" % (runs * rounds, rounds, runs))
 print("%-17s %9s %6s %9s %9s %9s %7s %7s %8s" % (
     "nodelist", "lines", "MB", "Nodemill", "grep", "wc -l", "/grep", "/wc", "peak MB"))
 times = {}
-for name, lines, size, nodemill_s, grep_s, wc_s, peak_kb in rows:
-    lines, size, peak = int(lines), int(size), int(peak_kb) * 1024
+large = []
+empty_s = None
+for name, lines, size, nodemill_s, grep_s, wc_s, binkp_s, pinned_s, peak_kb, binkp_kb in rows:
+    lines, size, peak, binkp_peak = int(lines), int(size), int(peak_kb) * 1024, int(binkp_kb) * 1024
     nodemill_s, grep_s, wc_s = float(nodemill_s), float(grep_s), float(wc_s)
     kind = name.rsplit("-", 1)[0]
     times[(kind, lines)] = nodemill_s
-    ratio = nodemill_s / grep_s
-    print("%-17s %9d %6.1f %8.4fs %8.4fs %8.4fs %6.2fx %6.1fx %8.1f" % (
-        name, lines, size / mb, nodemill_s, grep_s, wc_s, ratio, nodemill_s / wc_s, peak / mb))
-    if lines == 1000000:
-        if ratio > 1.0:
-            missed.append("%s: %.2fx grep's time (target at most 1.0x, aim 0.5x)" % (name, ratio))
-        elif ratio > 0.5:
-            print("  %s: within grep's time, not yet at the aim of 0.5x" % name)
-    if peak > peak_limit:
+    if lines == 0:
+        empty_s = nodemill_s
+        print("%-17s %9d %6.1f %8.4fs %9s %9s %7s %7s %8.1f" % (
+            name, lines, size / mb, nodemill_s, "-", "-", "-", "-", peak / mb))
+    else:
+        ratio = nodemill_s / grep_s
+        print("%-17s %9d %6.1f %8.4fs %8.4fs %8.4fs %6.2fx %6.1fx %8.1f" % (
+            name, lines, size / mb, nodemill_s, grep_s, wc_s, ratio, nodemill_s / wc_s, peak / mb))
+        if lines >= 1000000:
+            large.append((name, nodemill_s, float(binkp_s), float(pinned_s), binkp_peak))
+            if ratio > 1.0:
+                missed.append("%s: %.2fx grep's time (target at most 1.0x, aim 0.5x)" % (name, ratio))
+            elif ratio > 0.5:
+                print("  %s: within grep's time, not yet at the aim of 0.5x" % name)
+    if peak > 16 * mb:
         missed.append("%s: peak memory %.1f MB (target at most 16 MB)" % (name, peak / mb))
 print()
+if empty_s is not None:
+    for (kind, lines), t in sorted(times.items(), key=lambda item: item[0][1]):
+        if 0 < lines <= 100000:
+            print("%s, %d lines: %.4fs, of which %.4fs (%.0f%%) the fixed cost of an empty run" % (
+                kind, lines, t, empty_s, 100 * empty_s / t))
+    print()
+for name, usual_s, binkp_s, pinned_s, binkp_peak in large:
+    print("%s: binkp host mode %.4fs, %.2fx the usual mode's time (target at most 1.2x), "
+          "peak memory %.1f MB (target at most 24 MB)" % (name, binkp_s, binkp_s / usual_s,
+                                                         binkp_peak / mb))
+    if binkp_s / usual_s > 1.2:
+        missed.append("%s: binkp host mode %.2fx the usual mode's time (target at most 1.2x)" % (
+            name, binkp_s / usual_s))
+    if binkp_peak > 24 * mb:
+        missed.append("%s: binkp host mode peak memory %.1f MB (target at most 24 MB)" % (
+            name, binkp_peak / mb))
+    print("%s: held to one processor (taskset -c 0) %.4fs, %.2fx the free run (target at most 1.1x)" % (
+        name, pinned_s, pinned_s / usual_s))
+    if pinned_s / usual_s > 1.1:
+        missed.append("%s: held to one processor %.2fx the free run's time (target at most 1.1x)" % (
+            name, pinned_s / usual_s))
+print()
 for kind in sorted({kind for kind, _ in times}):
-    small, large = times.get((kind, 100000)), times.get((kind, 1000000))
-    if small and large:
-        growth = large / small
+    small, big = times.get((kind, 100000)), times.get((kind, 1000000))
+    if small and big:
+        growth = big / small
         print("%s, 100,000 -> 1,000,000 lines: %.2fx the time (target at most 12x)" % (
             kind, growth))
         if growth > 12:
             missed.append("%s: time grows %.2fx from 100,000 to 1,000,000 lines" % (kind, growth))
 if not any(kind == "real" for kind, _ in times):
     print("no real-structured nodelists: their targets were not checked")
-if not any(lines == 1000000 for _, lines in times):
+if not large:
     print("no 1,000,000-line nodelists: only the memory target was checked")
 for m in missed:
     print("TARGET MISSED: " + m)

@@ -14,6 +14,7 @@ packages=(
   lintian systemd                       # Debian's package checker, systemd-analyze verify
   zlib1g-dev libz-mingw-w64-dev         # zlib for zipped nodelists: natively, and static for Windows
   git                                   # the fresh clone of scripts/check-fresh-example.sh
+  strace                                # tracing the commit of output files (tests/durability)
 )
 
 missing=()

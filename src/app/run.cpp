@@ -1,7 +1,6 @@
 #include "app/run.h"
 
 #include "config/settings.h"
-#include "nodelist/entry_relay.h"
 #include "output/binkp_hosts.h"
 #include "output/host_extraction.h"
 #include "output/line_file.h"
@@ -61,7 +60,7 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   // The temporary files are made once the nodelist is open. One that
   // cannot be made, like a write that fails later, is reported only in
   // its file's turn after the scan.
-  const auto begin_files = [&output, &settings, &env](std::size_t) {
+  const auto begin_files = [&output, &settings, &env]() {
     if (output.nodes.wanted) {
       begin_output_file(output.nodes.file, env.files, settings.binkdout);
     }
@@ -86,17 +85,10 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   using EntryKeeper = FunctionRef<void(const FlaggedEntry&)>;
   const EntryKeeper keep =
       settings.work_binkp_hosts == 1 ? EntryKeeper(collect) : EntryKeeper(extract);
-  // The entries are worked on beside the scan, which goes on reading
-  // meanwhile; once the relay is finished, all of them are in the lines
-  // and the collection.
-  EntryRelay relay;
-  start_entry_relay(relay, keep);
-  const auto relay_each = [&relay](const FlaggedEntry& entry) { relay_entry(relay, entry); };
-  const EntrySink sink{begin_files, relay_each};
+  const EntrySink sink{begin_files, keep};
   ScanCounts counts;
   const ScanResult scan =
       scan_nodelist(nodelist, settings.default_zone, flags, sink, counts, console);
-  finish_entry_relay(relay);
   if (scan == ScanResult::cannot_open) {
     return exit_no_nodelist;
   }
@@ -121,8 +113,7 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
         finish_line_file(settings.itrackroutingfile, output.routes.file, console) && all_done;
   }
 
-  const RunCounters counters{counts.total_entries, counts.flagged_entries, output.nodes.lines,
-                             output.routes.lines};
+  const RunCounters counters{counts.total_entries, counts.flagged_entries, output.nodes.lines};
   console.out(statistic_text(counters));
   return all_done ? exit_complete : exit_incomplete;
 }

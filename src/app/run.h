@@ -23,7 +23,6 @@ struct RunCounters {
   int total_entries = 0;    // nodelist lines processed (comment lines excluded)
   int flagged_entries = 0;  // lines that carry at least one wanted flag
   int node_lines = 0;       // node lines built
-  int route_lines = 0;      // route lines built (never shown)
 };
 
 // What a run needs from its surroundings.

@@ -29,22 +29,23 @@ void store_keyword_line(std::string& line, Settings& s) {
   }
 }
 
-// Splits the nodescan line into the wanted flags, dropping every word that
-// holds the keyword itself. Afterwards the line reads only up to the end of
-// its first word, as the split leaves it.
+// Splits the nodescan line (lowercase, as every stored line) into the
+// wanted flags, dropping every word that holds the keyword itself.
+// Afterwards the line reads only up to the end of its first word.
 void extract_flags(Settings& s, FlagList& flags) {
-  std::vector<TextSpan> fields;
+  std::vector<std::string_view> fields;
   split_fields(s.nodescan, "\n\t ", fields);
-  for (TextSpan field : fields) {
-    if (!lower_contains(field, "nodescan")) {
-      flags.emplace_back(field.view());
+  for (const std::string_view field : fields) {
+    if (!contains(field, "nodescan")) {
+      flags.emplace_back(field);
     }
   }
-  const std::size_t end_of_first =
-      fields.empty()
-          ? 0
-          : static_cast<std::size_t>(fields[0].data - s.nodescan.data()) + fields[0].size;
-  s.nodescan.resize(end_of_first);
+  s.nodescan.resize(fields.empty() ? 0 : end_within(s.nodescan, fields[0]));
+}
+
+// The value of a keyword's line: its second word.
+void keep_value(std::string& line) {
+  line = std::string(second_word(line));
 }
 
 }  // namespace
@@ -58,16 +59,16 @@ bool read_settings(TextReader& reader, Settings& settings, FlagList& flags) {
       store_keyword_line(line, settings);
     }
   }
-  settings.nodelist = second_word(settings.nodelist);
-  settings.binkdconf = second_word(settings.binkdconf);
+  keep_value(settings.nodelist);
+  keep_value(settings.binkdconf);
   extract_flags(settings, flags);
   settings.work_binkdconf = settings.binkdconf.size() > 1 ? 1 : 0;
-  settings.domainname = second_word(settings.domainname);
-  settings.binkdout = second_word(settings.binkdout);
-  settings.itrackroutingfile = second_word(settings.itrackroutingfile);
-  settings.default_zone = second_word(settings.default_zone);
+  keep_value(settings.domainname);
+  keep_value(settings.binkdout);
+  keep_value(settings.itrackroutingfile);
+  keep_value(settings.default_zone);
   settings.work_itrack = settings.itrackroutingfile.size() > 1 ? 1 : 0;
-  settings.binkdhosts = second_word(settings.binkdhosts);
+  keep_value(settings.binkdhosts);
   settings.work_binkp_hosts = settings.binkdhosts == "fts1038" ? 1 : 0;
   return !ended_in_read_error(reader);
 }

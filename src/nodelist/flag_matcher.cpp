@@ -2,55 +2,35 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/byte_chunks.h"
 #include "text/primitives.h"
 
+// The speed trick of this file, kept as it halves the time of a run on a
+// large nodelist: a line longer than a chunk is tested sixteen places at a
+// time for comment marks and for commas followed by a flag's first byte;
+// only those commas are compared with the flags. Its plain reference is
+// classify_by_places below, which short lines and the rare flag lists the
+// chunks do not cover take, and the rule read literally in the tests.
+//
+// Invariants:
+// - Only the line's own bytes are read: the chunks start at places 0 to
+//   size - 17 and the chunk after each (for the byte after a comma) ends
+//   at size - 1 at most; the last chunk overlaps the one before it.
+// - The line is not changed, and no state is kept from line to line.
+
 namespace {
 
 namespace chunks = platform::chunks;
-using platform::block_size;
-using platform::ByteBlock;
 using platform::chunk_size;
 
-// Does `text` hold a comma followed by `flag` at `comma`, comparing the
-// text's letters as lowercase?
-bool flag_follows(std::string_view text, std::size_t comma, const std::string& flag) {
-  if (text.size() - comma - 1 < flag.size()) {
-    return false;
-  }
-  for (std::size_t j = 0; j < flag.size(); ++j) {
-    if (lower_ascii(text[comma + 1 + j]) != flag[j]) {
-      return false;
-    }
-  }
-  return true;
-}
-
+// Does one of the flags follow the comma at `comma`, the text's letters
+// read as lowercase?
 bool any_flag_follows(std::string_view text, std::size_t comma, const FlagList& flags) {
-  for (const std::string& flag : flags) {
-    if (flag_follows(text, comma, flag)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The same for the usual comma, one with a block of bytes after it, when
-// every flag fits a block: the block lowercased is compared with each flag
-// in the flag's places.
-bool any_flag_follows(std::string_view text, std::size_t comma, const FlagMatcher& matcher) {
-  if (text.size() - comma - 1 < block_size || matcher.flag_blocks.empty()) {
-    return any_flag_follows(text, comma, matcher.flags);
-  }
-  const ByteBlock after = platform::lower_block(platform::load_low_first(text.data() + comma + 1));
-  for (const FlagBlock& flag : matcher.flag_blocks) {
-    if ((after & flag.places) == flag.bytes) {
-      return true;
-    }
-  }
-  return false;
+  const std::string_view after = text.substr(comma + 1);
+  return std::any_of(flags.begin(), flags.end(), [after](const std::string& flag) {
+    return starts_with_lowercased(after, flag);
+  });
 }
 
 // Is there a comma in `text` that is followed by one of the flags?
@@ -83,7 +63,7 @@ LineKind classify_by_places(std::string_view text, const FlagMatcher& matcher) {
 bool flag_at_candidates(std::string_view text, std::size_t at, std::uint32_t candidates,
                         const FlagMatcher& matcher) {
   for (; candidates != 0; candidates &= candidates - 1) {
-    if (any_flag_follows(text, at + platform::lowest_set_bit(candidates), matcher)) {
+    if (any_flag_follows(text, at + platform::lowest_set_bit(candidates), matcher.flags)) {
       return true;
     }
   }
@@ -134,7 +114,6 @@ LineKind classify_by_chunks(std::string_view text, const FlagMatcher& matcher,
 
 FlagMatcher make_flag_matcher(const FlagList& flags) {
   FlagMatcher matcher;
-  bool all_fit_a_block = true;
   for (const std::string& flag : flags) {
     // A flag with an uppercase letter never occurs in the line read as
     // lowercase.
@@ -142,13 +121,6 @@ FlagMatcher make_flag_matcher(const FlagList& flags) {
       continue;
     }
     matcher.flags.push_back(flag);
-    all_fit_a_block = all_fit_a_block && flag.size() <= block_size;
-    if (all_fit_a_block) {
-      char bytes[block_size] = {};
-      std::memcpy(bytes, flag.data(), flag.size());
-      matcher.flag_blocks.push_back(
-          {platform::load_low_first(bytes), platform::leading_bytes(flag.size())});
-    }
     if (flag.empty()) {
       matcher.has_empty_flag = true;
       continue;
@@ -162,9 +134,6 @@ FlagMatcher make_flag_matcher(const FlagList& flags) {
     // A lowercase letter matches its uppercase form too, which differs in
     // the bit 0x20 alone; any other byte matches only itself.
     matcher.case_bits.push_back(first >= 'a' && first <= 'z' ? 0x20 : 0);
-  }
-  if (!all_fit_a_block) {
-    matcher.flag_blocks.clear();
   }
   return matcher;
 }

@@ -9,23 +9,13 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "platform/byte_blocks.h"
 
-// A flag of at most eight bytes as a block: its bytes, and all bits set
-// in its places, so that it is compared with a block of the line at once.
-struct FlagBlock {
-  platform::ByteBlock bytes = 0;
-  platform::ByteBlock places = 0;
-};
-
-// The flags made ready for the test: the flags that can match at all, as
-// texts and, when none is longer than a block, as blocks; each byte a flag
-// can begin with (each once), and the bit in which a byte of the line may
-// differ from it.
+// The flags made ready for the test: the flags that can match at all; each
+// byte a flag can begin with (each once), and the bit in which a byte of
+// the line may differ from it.
 struct FlagMatcher {
   FlagList flags;
-  std::vector<FlagBlock> flag_blocks;  // empty when a flag is longer
-  bool has_empty_flag = false;         // then every comma is a match
+  bool has_empty_flag = false;  // then every comma is a match
   std::vector<unsigned char> first_bytes;
   std::vector<unsigned char> case_bits;
 };

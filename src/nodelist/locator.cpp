@@ -78,8 +78,7 @@ std::string candidate_word(const std::string& base_name) {
 }
 
 bool is_candidate_name(const std::string& name, const std::string& word) {
-  std::string lowered = name;
-  return lower_contains(lowered, word);
+  return contains_lowercased(name, word);
 }
 
 }  // namespace

@@ -52,13 +52,12 @@ enum class ScanResult { complete, cannot_open, read_error };
 // node number).
 void track_address(std::string_view line, NodeAddress& address);
 
-// Where the flagged entries go as the scanner finds them: `keep` takes each
-// entry at once, in nodelist order. `opened`, when set, first learns the
-// nodelist's size in bytes (0 when it cannot be told), so that room can be
-// made for what is to come. Both refer to callables of the caller's, which
-// outlive the scan.
+// Where the flagged entries go as the scanner finds them: `opened`, when
+// set, is called once the nodelist is open, before the first line is read;
+// `keep` takes each entry at once, in nodelist order. Both refer to
+// callables of the caller's, which outlive the scan.
 struct EntrySink {
-  FunctionRef<void(std::size_t nodelist_bytes)> opened;
+  FunctionRef<void()> opened;
   FunctionRef<void(const FlaggedEntry& entry)> keep;
 };
 

@@ -3,17 +3,38 @@
 #include <algorithm>
 #include <cstring>
 
+// The speed tricks of this file, kept as each saves more than 5% of a run
+// on a large nodelist: fields 0 to 5 are found from the delimiters marked
+// sixteen bytes at a time, 64 bits a word, and the fields are lowercased
+// sixteen bytes at a time. Their plain reference is the split of the whole
+// entry and the walk over every field in tests/support/plain_entry_walk.h,
+// which the tests and the host extraction fuzz target compare with.
+//
+// Invariants:
+// - `text` holds the entry (`size` bytes) and then `end_mark` (80) line
+//   feeds, so every field has at least 16 bytes of the text after it and
+//   the entry with 16 of them fills whole words of 64 bytes: the marking
+//   and the lowercasing may read and write up to 16 bytes past a field,
+//   and field_contains may read up to 16 bytes past its text, all within
+//   `text`.
+// - The marking only reads. The lowercasing writes whole chunks of 16
+//   bytes back, the bytes past the field as they were read; the line
+//   feeds after the entry are never changed.
+// - `lowered_to`: the fields from 3 to the last numbered one are
+//   lowercase up to here. The walk moves it to the end of each field it
+//   hands out (not past the last numbered field), and to the end of that
+//   field when it is over.
+//
 // Why this gives what a split of the whole entry gives.
 //
 // A field is a run of bytes between two delimiters. The delimiters are
 // marked a bit per byte, sixteen bytes at a time, word of 64 bytes after
 // word, until fields 0 to 5 are found: a field starts where a byte that is
 // no delimiter follows a delimiter (or the entry's start) and ends at the
-// next delimiter. A later field with a colon is found from its colon,
-// searched for sixteen bytes at a time, and runs from the nearest
-// delimiter before it to the nearest after it: before it there is at least
-// the delimiter that ended field 5, after it at least the line feed after
-// the entry.
+// next delimiter. A later field with a colon is found from its colon, and
+// runs from the nearest delimiter before it to the nearest after it:
+// before it there is at least the delimiter that ended field 5, after it
+// at least the line feed after the entry.
 //
 // The rules change the text only by lowercasing, which leaves every
 // delimiter and colon as it is, and by turning the colons of a field handed
@@ -37,6 +58,10 @@ constexpr std::size_t end_mark = word_bits + piece;  // line feeds after the ent
 constexpr char line_feeds[piece] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
                                     '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
 
+bool is_entry_delimiter(char c) {
+  return c == ',' || c == ' ' || c == '\n';
+}
+
 std::uint32_t delimiters_at(const char* p) {
   const chunks::ByteChunk bytes = chunks::load_chunk(p);
   return chunks::marked_places(chunks::equal_to(bytes, ',') | chunks::equal_to(bytes, ' ') |
@@ -55,37 +80,26 @@ std::uint64_t delimiter_word(const char* p) {
 // The first colon at or after `from`, or `end` when there is none before
 // it; the text after `end` is line feeds.
 std::size_t next_colon(const char* data, std::size_t from, std::size_t end) {
-  for (std::size_t at = from; at < end; at += piece) {
-    const std::uint32_t colons =
-        chunks::marked_places(chunks::equal_to(chunks::load_chunk(data + at), ':'));
-    if (colons != 0) {
-      return std::min(end, at + platform::lowest_set_bit(colons));
-    }
-  }
-  return end;
+  const std::size_t at = std::string_view(data, end).find(':', from);
+  return at == std::string_view::npos ? end : at;
 }
 
 // The first delimiter after `from`; there is one.
 std::size_t next_delimiter(const char* data, std::size_t from) {
-  for (std::size_t at = from + 1;; at += piece) {
-    const std::uint32_t delimiters = delimiters_at(data + at);
-    if (delimiters != 0) {
-      return at + platform::lowest_set_bit(delimiters);
-    }
+  std::size_t at = from + 1;
+  while (!is_entry_delimiter(data[at])) {
+    ++at;
   }
+  return at;
 }
 
 // The last delimiter before `before`; there is one.
 std::size_t previous_delimiter(const char* data, std::size_t before) {
-  while (true) {
-    const std::size_t at = before >= piece ? before - piece : 0;
-    const std::uint32_t delimiters =
-        delimiters_at(data + at) & ((std::uint32_t{1} << (before - at)) - 1);
-    if (delimiters != 0) {
-      return at + platform::highest_set_bit(delimiters);
-    }
-    before = at;
+  std::size_t at = before - 1;
+  while (!is_entry_delimiter(data[at])) {
+    --at;
   }
+  return at;
 }
 
 // Fields 0 to 5. Going through the delimiter bits, a field starts at a
@@ -193,24 +207,6 @@ void lower_numbered_up_to(EntryFields& fields, char* to) {
   }
 }
 
-// The second word as first_two_words() finds it, byte by byte.
-TextSpan second_word_one_by_one(TextSpan text) {
-  std::size_t i = 0;
-  for (int word = 0; word < 2; ++word) {
-    while (i < text.size && is_word_separator(text.data[i])) {
-      ++i;
-    }
-    const std::size_t start = i;
-    while (i < text.size && !is_word_separator(text.data[i])) {
-      ++i;
-    }
-    if (word == 1 && i > start) {
-      return {text.data + start, i - start};
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 void take_entry(EntryFields& fields, std::string_view address, std::string_view line) {
@@ -269,48 +265,4 @@ bool next_colon_field(EntryFields& fields, ColonWalk& walk, TextSpan& found) {
 
 void lower_field(TextSpan text) {
   lower_bytes(text.data, end_of(text));
-}
-
-void field_colons_to_spaces(TextSpan text) {
-  for (std::size_t at = 0; at < text.size; at += piece) {
-    char* const p = text.data + at;
-    const chunks::ChunkMarks places = chunks::first_places(std::min(piece, text.size - at));
-    chunks::store_chunk(p, chunks::replace_at(chunks::load_chunk(p), places, ':', ' '));
-  }
-}
-
-TextSpan second_word_of(TextSpan text) {
-  if (text.size >= word_bits) {
-    return second_word_one_by_one(text);
-  }
-  // The separators of the text as bits, the words as the runs of the
-  // other bits; the second run is the word.
-  const std::uint64_t inside = (std::uint64_t{1} << text.size) - 1;
-  std::uint64_t separators = 0;
-  for (std::size_t at = 0; at < text.size; at += piece) {
-    // A blank, or tab, line feed, vertical tab, form feed and carriage
-    // return, which are 9 to 13.
-    const chunks::ByteChunk bytes = chunks::load_chunk(text.data + at);
-    const chunks::ChunkMarks marks =
-        chunks::equal_to(bytes, ' ') | chunks::between(bytes, '\t', '\r');
-    separators |= std::uint64_t{chunks::marked_places(marks)} << at;
-  }
-  separators &= inside;
-  const std::uint64_t word_bytes = ~separators & inside;
-  const auto from = [](unsigned k) { return ~std::uint64_t{0} << k; };
-  if (word_bytes == 0) {
-    return {};
-  }
-  const std::uint64_t after_first = separators & from(platform::lowest_set_bit(word_bytes));
-  if (after_first == 0) {
-    return {};
-  }
-  const std::uint64_t second = word_bytes & from(platform::lowest_set_bit(after_first));
-  if (second == 0) {
-    return {};
-  }
-  const unsigned start = platform::lowest_set_bit(second);
-  const std::uint64_t after_second = separators & from(start);
-  const std::size_t end = after_second == 0 ? text.size : platform::lowest_set_bit(after_second);
-  return {text.data + start, end - start};
 }

@@ -83,16 +83,7 @@ inline bool field_contains(TextSpan text, std::string_view needle) {
   }
   const std::size_t last = text.size - needle.size();  // the last place it can start
   if (text.size < 8 && needle.size() > 1) {
-    for (std::size_t i = 0; i <= last; ++i) {
-      std::size_t j = 0;
-      while (j < needle.size() && text.data[i + j] == needle[j]) {
-        ++j;
-      }
-      if (j == needle.size()) {
-        return true;
-      }
-    }
-    return false;
+    return contains(text.view(), needle);
   }
   namespace chunks = platform::chunks;
   const auto byte_of = [needle](std::size_t j) { return static_cast<unsigned char>(needle[j]); };
@@ -122,9 +113,12 @@ inline bool lower_field_contains(TextSpan text, std::string_view needle) {
   return field_contains(text, needle);
 }
 
-// colons_to_spaces(): every colon becomes a blank.
-void field_colons_to_spaces(TextSpan text);
-
-// second_word(): the second word of `text`, the words separated as
-// first_two_words() separates them, or an empty span.
-TextSpan second_word_of(TextSpan text);
+// second_word(): the second word of `text`, as a piece of the entry's
+// text, or an empty span.
+inline TextSpan second_word_of(TextSpan text) {
+  const std::string_view word = second_word(text.view());
+  if (word.empty()) {
+    return {};
+  }
+  return {text.data + (word.data() - text.data), word.size()};
+}

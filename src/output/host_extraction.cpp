@@ -33,7 +33,7 @@ void walk_flags(const Entry& e, OnFlag on_flag) {
     } else {
       continue;
     }
-    field_colons_to_spaces(f);
+    colons_to_spaces(f);
     on_flag(kind, second_word_of(f));
   }
 }

@@ -11,15 +11,15 @@ bool fail_open_file(OutputFile& file) {
   return false;
 }
 
-bool hand_on(OutputFile& file, std::string_view bytes) {
+bool write_or_abandon(OutputFile& file, std::string_view bytes) {
   return file.files->write(file.temporary, bytes) || fail_open_file(file);
 }
 
-// Hands the gathered bytes to the file system and starts a new piece.
-bool hand_on_piece(OutputFile& file) {
+// Writes the gathered bytes into the file and starts a new piece.
+bool write_gathered(OutputFile& file) {
   const std::size_t used = file.used;
   file.used = 0;
-  return used == 0 || hand_on(file, std::string_view(file.piece.data(), used));
+  return used == 0 || write_or_abandon(file, std::string_view(file.piece.data(), used));
 }
 
 std::size_t room_left(const OutputFile& file) {
@@ -54,7 +54,7 @@ bool append_to_output_file(OutputFile& file, std::string_view bytes) {
   while (!bytes.empty()) {
     // Whole pieces of a large text go on from where they are.
     if (file.used == 0 && bytes.size() >= output_piece_size) {
-      if (!hand_on(file, bytes.substr(0, output_piece_size))) {
+      if (!write_or_abandon(file, bytes.substr(0, output_piece_size))) {
         return false;
       }
       bytes.remove_prefix(output_piece_size);
@@ -65,7 +65,7 @@ bool append_to_output_file(OutputFile& file, std::string_view bytes) {
               file.piece.begin() + static_cast<std::ptrdiff_t>(file.used));
     file.used += taken;
     bytes.remove_prefix(taken);
-    if (file.used == output_piece_size && !hand_on_piece(file)) {
+    if (file.used == output_piece_size && !write_gathered(file)) {
       return false;
     }
   }
@@ -84,8 +84,13 @@ bool append_each_to_output_file(OutputFile& file, std::initializer_list<std::str
   return true;
 }
 
+// The order makes the replacement safe against a crash or a power
+// failure at any moment: the bytes are on the disk before the file is
+// closed and takes the earlier one's place, and the directory is flushed
+// last, so that the new name is on the disk too. Until the rename the
+// earlier file is there as it was.
 bool commit_output_file(OutputFile& file) {
-  if (!file.open || !hand_on_piece(file)) {
+  if (!file.open || !write_gathered(file)) {
     return false;
   }
   if (!file.files->flush_to_disk(file.temporary)) {
@@ -97,6 +102,7 @@ bool commit_output_file(OutputFile& file) {
     file.files->remove(file.temporary);
     return false;
   }
+  file.files->flush_directory(file.temporary);
   return true;
 }
 

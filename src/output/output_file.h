@@ -19,7 +19,7 @@
 #include "platform/platform.h"
 
 // Appended bytes are gathered into pieces of this size before they are
-// handed to the file system, so that many small appends cost few writes
+// written into the file, so that many small appends cost few writes
 // and the memory held stays the same for a file of any size.
 constexpr std::size_t output_piece_size = 64 * 1024;
 
@@ -27,7 +27,7 @@ struct OutputFile {
   const platform::FileSystem* files = nullptr;
   platform::TemporaryFile temporary;
   std::vector<char> piece;  // the piece being gathered, output_piece_size bytes of room
-  std::size_t used = 0;     // bytes of `piece` gathered and not yet handed on
+  std::size_t used = 0;     // bytes of `piece` gathered and not yet written
   bool open = false;        // the temporary file exists and is open
 
   OutputFile() = default;
@@ -52,24 +52,12 @@ bool append_to_output_file(OutputFile& file, std::string_view bytes);
 // Adds the texts one after another, each as append_to_output_file adds it.
 bool append_each_to_output_file(OutputFile& file, std::initializer_list<std::string_view> texts);
 
-// Copies `text` to `out`; returns where the copy ends. The parts of a line
-// are mostly short (an address, a host, a name), so a part of 8 to 32
-// bytes is copied as two blocks of a fixed size that overlap in its
-// middle, which the compiler makes into a few moves, instead of a call of
-// the general copy.
+// Copies `text` to `out`; returns where the copy ends.
 inline char* copy_text(char* out, std::string_view text) {
-  const char* from = text.data();
-  const std::size_t size = text.size();
-  if (size >= 8 && size <= 16) {
-    std::memcpy(out, from, 8);
-    std::memcpy(out + size - 8, from + size - 8, 8);
-  } else if (size > 16 && size <= 32) {
-    std::memcpy(out, from, 16);
-    std::memcpy(out + size - 16, from + size - 16, 16);
-  } else if (size != 0) {
-    std::memcpy(out, from, size);
+  if (!text.empty()) {
+    std::memcpy(out, text.data(), text.size());
   }
-  return out + size;
+  return out + text.size();
 }
 
 // Adds the texts one after another, as append_each_to_output_file does: a
@@ -81,7 +69,7 @@ template <typename... Texts>
 bool append_joined_to_output_file(OutputFile& file, const Texts&... texts) {
   const std::size_t size = (std::string_view(texts).size() + ...);
   // A line that fills the piece, or goes beyond its end, goes text by text,
-  // and the piece is handed on once full.
+  // and the piece is written once full.
   if (!file.open || size >= output_piece_size - file.used) {
     return append_each_to_output_file(file, {std::string_view(texts)...});
   }
@@ -91,10 +79,11 @@ bool append_joined_to_output_file(OutputFile& file, const Texts&... texts) {
   return true;
 }
 
-// Writes what is left, brings it to the disk, closes the temporary file and
-// puts it in the place of the earlier one. False, with the earlier file
-// kept and the temporary removed, when any of these fails, and for a file
-// that is not open: one that could not be begun, or whose append failed.
+// Writes what is left, brings it to the disk, closes the temporary file,
+// puts it in the place of the earlier one and flushes the directory, in
+// this order. False, with the earlier file kept and the temporary removed,
+// when any step before the directory's flush fails, and for a file that is
+// not open: one that could not be begun, or whose append failed.
 bool commit_output_file(OutputFile& file);
 
 // Closes and removes the temporary file; the earlier file stays as it was.

@@ -1,36 +1,13 @@
 #include "output/output_lines.h"
 
-#include <array>
+#include <algorithm>
+
+#include "text/primitives.h"
 
 namespace {
 
-// What a byte is to the checks of a node line's words: each byte has
-// exactly one class, a bit of its own, so that the classes met in a word
-// gather into one value.
-enum ByteClass : unsigned {
-  digit = 1,            // 0 to 9
-  misread_in_host = 2,  // white space, a double quote, a backslash
-  other_byte = 4,       // any other byte
-};
-
-constexpr std::array<ByteClass, 256> make_byte_classes() {
-  std::array<ByteClass, 256> classes{};
-  for (ByteClass& c : classes) {
-    c = other_byte;
-  }
-  for (unsigned c = '0'; c <= '9'; ++c) {
-    classes[c] = digit;
-  }
-  for (const char c : {' ', '\t', '\n', '\v', '\f', '\r', '"', '\\'}) {
-    classes[static_cast<unsigned char>(c)] = misread_in_host;
-  }
-  return classes;
-}
-
-constexpr std::array<ByteClass, 256> byte_classes = make_byte_classes();
-
-ByteClass class_of(char c) {
-  return byte_classes[static_cast<unsigned char>(c)];
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
 }
 
 // Whether binkd reads `host`, as the host word of a node line, as the host
@@ -44,16 +21,13 @@ ByteClass class_of(char c) {
 //   changes the host and swallows the rest of the line;
 // - digits only are a port without its host (IBN:24555); binkd takes the
 //   number for an IPv4 address (24555 for 0.0.95.235) and calls it.
-// The classes of its bytes, gathered in one pass, tell the last two.
 bool is_usable_host(std::string_view host) {
   if (host.empty() || host.front() == '-') {
     return false;
   }
-  unsigned classes_met = 0;
-  for (const char c : host) {
-    classes_met |= class_of(c);
-  }
-  return (classes_met & misread_in_host) == 0 && classes_met != digit;
+  const auto misread = [](char c) { return is_word_separator(c) || c == '"' || c == '\\'; };
+  return std::none_of(host.begin(), host.end(), misread) &&
+         !std::all_of(host.begin(), host.end(), is_digit);
 }
 
 // "zone:net/node", each a run of digits. binkd refuses its whole
@@ -66,7 +40,7 @@ bool is_node_address(std::string_view address) {
   std::size_t runs_closed = 0;
   std::size_t run_length = 0;
   for (const char c : address) {
-    if (class_of(c) == digit) {
+    if (is_digit(c)) {
       ++run_length;
     } else if (run_length > 0 && runs_closed < separators.size() && c == separators[runs_closed]) {
       ++runs_closed;

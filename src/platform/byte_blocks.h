@@ -1,7 +1,6 @@
 // Eight bytes of a text as one 64-bit word, a block, tested and changed
 // together without a branch: the byte tricks that the portable form of the
-// byte chunks (platform/byte_chunks_portable.h) is made of, and that the
-// lowercasing, the field split and the flag comparison use directly. A
+// byte chunks (platform/byte_chunks_portable.h) is made of. A
 // block holds its first byte in its lowest bits on every machine. A test
 // marks a byte by its high bit (0x80) and leaves every other bit clear;
 // every addition stays within its byte, so no byte disturbs another, and
@@ -87,11 +86,6 @@ constexpr ByteBlock lower_marked(ByteBlock x, ByteBlock places) {
   return x | (between_marks(x, 'A', 'Z') & places) >> 2;
 }
 
-// `x` with all its letters A to Z made a to z.
-constexpr ByteBlock lower_block(ByteBlock x) {
-  return lower_marked(x, every_byte(0x80));
-}
-
 // The marks of a block as eight bits, bit k for the byte in place k: the
 // multiplication moves the mark of byte k, once shifted to bit 8k, to bit
 // 56 + k, and no two of its partial products meet in the same bit.
@@ -107,19 +101,6 @@ inline unsigned lowest_set_bit(std::uint64_t bits) {
   unsigned k = 0;
   while ((bits >> k & 1) == 0) {
     ++k;
-  }
-  return k;
-#endif
-}
-
-// The place of the highest set bit of `bits`, which is not 0.
-inline unsigned highest_set_bit(std::uint64_t bits) {
-#if defined(__GNUC__)
-  return 63 - static_cast<unsigned>(__builtin_clzll(bits));
-#else
-  unsigned k = 63;
-  while ((bits >> k & 1) == 0) {
-    --k;
   }
   return k;
 #endif

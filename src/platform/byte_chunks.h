@@ -1,10 +1,9 @@
 // Sixteen bytes of a text tested and changed together, for the loops that
 // look at every byte of a large nodelist: the line reader's search for a
-// line's end, the scanner's search for comment marks and flags, its look at
-// a line's first field, and an entry's fields (their delimiters and colons,
-// lowercasing, colons into blanks). A test marks the bytes it holds for,
-// and the marks become one bit per byte (bit k for the byte at place k),
-// whose lowest set bit is the first such byte.
+// line's end, the scanner's search for comment marks and flags, and an
+// entry's fields (their delimiters, lowercasing, the search for a needle). A test marks the bytes
+// it holds for, and the marks become one bit per byte (bit k for the byte at place k), whose lowest
+// set bit is the first such byte.
 //
 // Two implementations of the same operations: SSE2 where the compiler
 // targets it (every x86-64 build, and the 32-bit Windows build, which is
@@ -16,20 +15,15 @@
 //   store_chunk(char* p, ByteChunk)            written back from p on
 //   ChunkMarks equal_to(ByteChunk, b)          bytes equal to b
 //   ChunkMarks at_most(ByteChunk, limit)       bytes up to limit (below 0x80)
-//   ChunkMarks between(ByteChunk, low, high)   bytes from low to high
-//                                              (low <= high < 0x80)
 //   ChunkMarks first_places(n)                 the first n places (n <= 16)
 //   marks | marks, marks & marks               either test, both tests
 //   std::uint32_t marked_places(ChunkMarks)    one bit per marked byte
 //   ByteChunk with_bits(ByteChunk, bits)       every byte ORed with bits
 //   ByteChunk lowercase_at(ByteChunk, marks)   A to Z in the marked places
 //                                              made a to z
-//   ByteChunk replace_at(ByteChunk, marks, from, to)
-//                                              each byte `from` in the
-//                                              marked places made `to`
 //
-// The bits of marked places are searched with lowest_set_bit and
-// highest_set_bit of platform/byte_blocks.h.
+// The bits of marked places are searched with lowest_set_bit of
+// platform/byte_blocks.h.
 #pragma once
 
 #include <cstddef>

@@ -39,10 +39,6 @@ inline ChunkMarks at_most(ByteChunk chunk, unsigned char limit) {
   return {at_most_marks(chunk.low, limit), at_most_marks(chunk.high, limit)};
 }
 
-inline ChunkMarks between(ByteChunk chunk, unsigned char low, unsigned char high) {
-  return {between_marks(chunk.low, low, high), between_marks(chunk.high, low, high)};
-}
-
 inline ChunkMarks first_places(std::size_t n) {
   const std::size_t in_high = n > block_size ? n - block_size : 0;
   return {leading_bytes(n) & every_byte(0x80), leading_bytes(in_high) & every_byte(0x80)};
@@ -54,18 +50,6 @@ inline ByteChunk with_bits(ByteChunk chunk, unsigned char bits) {
 
 inline ByteChunk lowercase_at(ByteChunk chunk, ChunkMarks places) {
   return {lower_marked(chunk.low, places.low), lower_marked(chunk.high, places.high)};
-}
-
-// The bytes `from` among the places become `to` by flipping the bits in
-// which the two differ: a mark moved down to bit 0 is 1 in its byte, and
-// times the difference it is the difference.
-inline ByteChunk replace_at(ByteChunk chunk, ChunkMarks places, unsigned char from,
-                            unsigned char to) {
-  const auto flip = [from, to](ByteBlock block, ByteBlock in_places) {
-    const ByteBlock found = (equal_marks(block, from) & in_places) >> 7;
-    return block ^ found * static_cast<unsigned char>(from ^ to);
-  };
-  return {flip(chunk.low, places.low), flip(chunk.high, places.high)};
 }
 
 inline ChunkMarks operator|(ChunkMarks a, ChunkMarks b) {

@@ -39,15 +39,6 @@ inline ChunkMarks at_most(ByteChunk chunk, unsigned char limit) {
   return {_mm_cmpeq_epi8(_mm_min_epu8(chunk.bytes, every_byte(limit)), chunk.bytes)};
 }
 
-// Adding 0x80 - low moves the bytes from low to high to the lowest signed
-// byte values, -128 to -128 + (high - low), and every other byte above
-// them.
-inline ChunkMarks between(ByteChunk chunk, unsigned char low, unsigned char high) {
-  const __m128i moved =
-      _mm_add_epi8(chunk.bytes, every_byte(static_cast<unsigned char>(0x80 - low)));
-  return {_mm_cmplt_epi8(moved, every_byte(static_cast<unsigned char>(0x80 + (high - low) + 1)))};
-}
-
 // A place is among the first n when its number is below n.
 inline ChunkMarks first_places(std::size_t n) {
   const __m128i place = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -58,18 +49,14 @@ inline ByteChunk with_bits(ByteChunk chunk, unsigned char bits) {
   return {_mm_or_si128(chunk.bytes, every_byte(bits))};
 }
 
-// The letters get the bit 0x20, in which the cases differ.
+// The letters get the bit 0x20, in which the cases differ. Adding 0x80 -
+// 'A' moves A to Z to the lowest signed byte values, -128 to -103, and
+// every other byte above them.
 inline ByteChunk lowercase_at(ByteChunk chunk, ChunkMarks places) {
-  const __m128i letters = _mm_and_si128(between(chunk, 'A', 'Z').bytes, places.bytes);
+  const __m128i moved = _mm_add_epi8(chunk.bytes, every_byte(0x80 - 'A'));
+  const __m128i upper = _mm_cmplt_epi8(moved, every_byte(0x80 + ('Z' - 'A') + 1));
+  const __m128i letters = _mm_and_si128(upper, places.bytes);
   return {_mm_or_si128(chunk.bytes, _mm_and_si128(letters, every_byte(0x20)))};
-}
-
-// The bytes found get the bits in which `from` and `to` differ flipped.
-inline ByteChunk replace_at(ByteChunk chunk, ChunkMarks places, unsigned char from,
-                            unsigned char to) {
-  const __m128i found = _mm_and_si128(equal_to(chunk, from).bytes, places.bytes);
-  const __m128i difference = every_byte(static_cast<unsigned char>(from ^ to));
-  return {_mm_xor_si128(chunk.bytes, _mm_and_si128(found, difference))};
 }
 
 inline ChunkMarks operator|(ChunkMarks a, ChunkMarks b) {

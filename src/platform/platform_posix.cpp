@@ -8,6 +8,7 @@
 // a new file gets the name it was given.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,13 +17,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix_background_writes.h"
+#include "text/primitives.h"
 
 namespace {
 
@@ -32,11 +32,7 @@ bool exists(const std::string& path) {
 }
 
 std::string lowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
+  lower_in_place(text.data(), text.data() + text.size());
   return text;
 }
 
@@ -207,49 +203,54 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
   file.target = target;
   file.name = temporary;
   file.handle = fd;
-  file.writing = std::make_shared<platform::WritingState>();
   return true;
 }
 
+// A write may take fewer bytes than it was given, or be interrupted
+// before it took any; it goes on with the rest.
 bool write_bytes(platform::TemporaryFile& file, std::string_view bytes) {
-  return file.writing && write_in_background(descriptor_of(file), *file.writing, bytes);
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(descriptor_of(file), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 bool flush_to_disk(platform::TemporaryFile& file) {
-  return file.writing && finish_background_writes(descriptor_of(file), *file.writing) &&
-         ::fsync(descriptor_of(file)) == 0;
+  int result = 0;
+  do {
+    result = ::fsync(descriptor_of(file));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 // A descriptor is released by close even when close reports an error, so
-// it is never closed twice. No write or flush under way may still use it
-// then: the system could give its number to the next file opened. What is
-// still gathered is dropped, as it is for an abandoned file; a committed
-// one has none.
+// it is never closed twice.
 bool close_file(platform::TemporaryFile& file) {
-  file.writing.reset();
   const int fd = descriptor_of(file);
   file.handle = -1;
   return ::close(fd) == 0;
 }
 
+bool rename_over_target(const platform::TemporaryFile& file) {
+  return ::rename(file.name.c_str(), file.target.c_str()) == 0;
+}
+
 // The new name reaches the disk with the directory: until the directory
 // is flushed, a power failure can bring back the earlier file, or leave
-// the temporary one. The file has taken its place by then, whatever the
-// flush gives, so it is only tried.
-void flush_directory_of(const std::string& path) {
-  const int directory = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY);
+// the temporary one.
+void flush_directory(const platform::TemporaryFile& file) {
+  const int directory = ::open(directory_of(file.target).c_str(), O_RDONLY | O_DIRECTORY);
   if (directory >= 0) {
     static_cast<void>(::fsync(directory));
     ::close(directory);
   }
-}
-
-bool rename_over_target(const platform::TemporaryFile& file) {
-  if (::rename(file.name.c_str(), file.target.c_str()) != 0) {
-    return false;
-  }
-  flush_directory_of(file.target);
-  return true;
 }
 
 bool remove_file(const platform::TemporaryFile& file) {
@@ -317,8 +318,14 @@ std::FILE* open_for_reading(const std::string& path) {
 }
 
 FileSystem real_file_system() {
-  return FileSystem{create_beside, write_bytes,        flush_to_disk,
-                    close_file,    rename_over_target, remove_file};
+  return FileSystem{create_beside,      write_bytes,     flush_to_disk, close_file,
+                    rename_over_target, flush_directory, remove_file};
+}
+
+// Without this, a write past the limit ends the process by SIGXFSZ; with
+// it ignored, the write fails with EFBIG.
+void prepare_process() {
+  static_cast<void>(::signal(SIGXFSZ, SIG_IGN));
 }
 
 void write_stdout(std::string_view text) {

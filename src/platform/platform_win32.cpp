@@ -137,6 +137,10 @@ bool rename_over_target(const platform::TemporaryFile& file) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// MoveFileEx with MOVEFILE_WRITE_THROUGH returns once the rename is on
+// the disk; nothing is left to flush.
+void flush_directory(const platform::TemporaryFile&) {}
+
 bool remove_file(const platform::TemporaryFile& file) {
   return DeleteFileA(file.name.c_str()) != 0;
 }
@@ -193,9 +197,12 @@ std::FILE* open_for_reading(const std::string& path) {
 }
 
 FileSystem real_file_system() {
-  return FileSystem{create_beside, write_text,         flush_to_disk,
-                    close_file,    rename_over_target, remove_file};
+  return FileSystem{create_beside,      write_text,      flush_to_disk, close_file,
+                    rename_over_target, flush_directory, remove_file};
 }
+
+// Windows has no signal for a file size limit.
+void prepare_process() {}
 
 void write_stdout(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);

@@ -1,19 +1,21 @@
-// The small text operations that every module uses to look into a line.
-// Several of them change the text they are given (lowercasing, splitting,
-// colons into blanks); the callers rely on those effects, for example to
-// find a text lowercased once it has been tested.
+// The small text operations that every module uses to look into a line,
+// each in one place: lowercasing, the substring search, the field split and
+// the second word. The forms that change the text they are given
+// (lowercasing, colons into blanks) are relied on by their callers, for
+// example to find a text lowercased once it has been tested. The fast forms
+// of the entry fields and of the scanner's line test build on these where
+// they can, and are compared with them in the tests.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A writable piece of a text owned by someone else, such as one field of a
-// split line. Valid as long as the text it points into is not resized.
+// A writable piece of a text owned by someone else, such as one field of an
+// entry. Valid as long as the text it points into is not resized.
 struct TextSpan {
   char* data = nullptr;
   std::size_t size = 0;
@@ -23,50 +25,113 @@ struct TextSpan {
 
 TextSpan span_of(std::string& text);
 
-// A to Z become a to z; every other byte stays as it is. Written without
-// a branch, so that loops over a text neither mispredict nor stop the
-// compiler from vectorising them.
+// --- lowercasing: A to Z become a to z, every other byte stays ---------
+
 inline char lower_ascii(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  const unsigned char is_upper = static_cast<unsigned char>(u - 'A') < 26 ? 1 : 0;
-  return static_cast<char>(u | (is_upper << 5));
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Lowercases A to Z of the bytes from `from` up to `to`, in place.
+// Lowercases the bytes from `from` up to `to`, in place.
 void lower_in_place(char* from, char* to);
 
+// --- the substring search ----------------------------------------------
+
+// Does `text`, its letters read as lowercase, begin with the lowercase
+// `prefix`? The text itself is not changed. The search below tries this at
+// every place.
+inline bool starts_with_lowercased(std::string_view text, std::string_view prefix) {
+  if (prefix.size() > text.size()) {
+    return false;
+  }
+  for (std::size_t j = 0; j < prefix.size(); ++j) {
+    if (lower_ascii(text[j]) != prefix[j]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The one substring search: does `needle` stand somewhere in `text`, each
+// byte of the text compared with the needle's by `same`? The texts searched
+// are short fields and lines, for which the direct comparison serves; in
+// the header, so that a caller's constant needle is compiled in.
+template <typename Same>
+bool occurs(std::string_view text, std::string_view needle, Same same) {
+  if (needle.size() > text.size()) {
+    return false;
+  }
+  for (std::size_t at = 0; at + needle.size() <= text.size(); ++at) {
+    std::size_t j = 0;
+    while (j < needle.size() && same(text[at + j], needle[j])) {
+      ++j;
+    }
+    if (j == needle.size()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Does `needle` occur in `text`, byte for byte? An empty needle always
-// occurs. Nothing is lowercased.
-bool contains(std::string_view text, std::string_view needle);
+// occurs.
+inline bool contains(std::string_view text, std::string_view needle) {
+  return occurs(text, needle, [](char t, char n) { return t == n; });
+}
+
+// Does the lowercase `needle` occur in `text` read as lowercase? The text
+// itself is not changed.
+inline bool contains_lowercased(std::string_view text, std::string_view needle) {
+  return occurs(text, needle, [](char t, char n) { return lower_ascii(t) == n; });
+}
+
+// Lowercases `text` in place, then tells whether `needle` occurs in it.
+bool lower_contains(TextSpan text, std::string_view needle);
+bool lower_contains(std::string& text, std::string_view needle);
 
 // True when the text holds a semicolon or a percent sign anywhere.
 bool is_skipped_line(std::string_view text);
 
-// Lowercases A to Z of `text` in place (no other byte changes), then tells
-// whether `needle` occurs in it. An empty needle always occurs.
-bool lower_contains(TextSpan text, std::string_view needle);
-bool lower_contains(std::string& text, std::string_view needle);
+// --- fields and words --------------------------------------------------
 
-// Splits `text` into fields separated by runs of any of the `delimiters`.
-// Leading delimiters are skipped and a field is never empty. As a mark of
-// the split, the first delimiter after each field is overwritten by a NUL
-// byte in `text`. `fields` receives views into `text`. With `most` given,
-// the split stops once it has made that many fields: the text after the
-// last of them is left as it is.
-void split_fields(std::string& text, std::string_view delimiters, std::vector<TextSpan>& fields,
-                  std::size_t most = SIZE_MAX);
+// The field of `text` that begins at `from` or after it, where
+// `is_delimiter` tells the bytes that separate fields: the delimiters
+// there are skipped, and the field ends before the next delimiter or at the
+// end of the text. Empty, at the end of the text, when only delimiters
+// follow. A lambda as `is_delimiter` is compiled into the loop; a function
+// pointer is called for every byte.
+template <typename IsDelimiter>
+std::string_view field_from(std::string_view text, std::size_t from, IsDelimiter is_delimiter) {
+  std::size_t start = from;
+  while (start < text.size() && is_delimiter(text[start])) {
+    ++start;
+  }
+  std::size_t end = start;
+  while (end < text.size() && !is_delimiter(text[end])) {
+    ++end;
+  }
+  return text.substr(start, end - start);
+}
 
-// The field numbered `index`, or an empty span when the list is shorter.
-TextSpan field_at(const std::vector<TextSpan>& fields, std::size_t index);
+// The place in `text` right after `part`, a view into it.
+inline std::size_t end_within(std::string_view text, std::string_view part) {
+  return static_cast<std::size_t>(part.data() - text.data()) + part.size();
+}
 
-// Stores the first and second word of `text` into `first` and `second` and
-// returns how many were found (0, 1 or 2). Words are separated by blank,
-// tab, line feed, vertical tab, form feed and carriage return. A word that
-// is not present leaves its receiving text unchanged.
-int first_two_words(std::string_view text, std::string& first, std::string& second);
+// Splits `text` into fields separated by runs of any of the `delimiters`:
+// delimiters at the start are skipped and a field is never empty. `fields`
+// receives views into `text`, in order.
+void split_fields(std::string_view text, std::string_view delimiters,
+                  std::vector<std::string_view>& fields);
 
-// The second word of `text`, or an empty text when it has fewer words.
-std::string second_word(std::string_view text);
+// True for the bytes that separate words: blank, tab, line feed, vertical
+// tab, form feed and carriage return.
+inline bool is_word_separator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The second word of `text`, a view into it; empty when it has fewer than
+// two words. Anything after it is ignored.
+std::string_view second_word(std::string_view text);
 
 // Replaces every colon of `text` by a blank, in place.
 void colons_to_spaces(TextSpan text);
@@ -87,9 +152,4 @@ inline void append_pieces(std::string& out, std::initializer_list<std::string_vi
       to += piece.size();
     }
   }
-}
-
-// True for the bytes that separate words.
-inline bool is_word_separator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }

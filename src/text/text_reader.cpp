@@ -7,6 +7,26 @@
 #include "platform/byte_chunks.h"
 #include "platform/platform.h"
 
+// The speed trick of this file, kept as it saves about a third of a run on
+// a large nodelist: a usual line is found sixteen bytes at a time and
+// delivered where it lies in the buffer, without a copy. Its plain
+// reference is the reading character by character below
+// (read_line_by_characters), which every other line takes, and
+// tests/support/plain_text_reading.h, which the tests compare with.
+//
+// Invariants:
+// - The buffer has `search_room` bytes (two chunks) after the most bytes
+//   it ever holds, so the search may load up to two chunks past the bytes
+//   it was given; what it reads there is never used: a place at or past
+//   the end of the bytes given ends the search.
+// - A line delivered from the buffer is a view valid until the next read.
+//   A line that ended in carriage return and line feed has its carriage
+//   return overwritten by the line feed, in the buffer, so the view ends
+//   in the line feed; `position` is then past both bytes.
+// - Every line that holds a byte with a rule of its own (NUL, 0x1A, a
+//   carriage return not followed by a line feed), the file's end and a
+//   read failure go the plain way, into the caller's storage.
+
 namespace {
 
 namespace chunks = platform::chunks;
@@ -165,21 +185,6 @@ void close_text_file(TextReader& reader) {
     std::fclose(reader.file);
     reader.file = nullptr;
   }
-}
-
-std::size_t text_file_size(const TextReader& reader) {
-  if (reader.file == nullptr) {
-    return 0;
-  }
-  const long here = std::ftell(reader.file);
-  if (here < 0 || std::fseek(reader.file, 0, SEEK_END) != 0) {
-    return 0;
-  }
-  const long end = std::ftell(reader.file);
-  if (std::fseek(reader.file, here, SEEK_SET) != 0 || end < 0) {
-    return 0;
-  }
-  return static_cast<std::size_t>(end);
 }
 
 bool read_text_line(TextReader& reader, std::string& line) {

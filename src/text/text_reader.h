@@ -34,10 +34,6 @@ struct TextReader {
 bool open_text_file(const std::string& path, TextReader& reader);
 void close_text_file(TextReader& reader);
 
-// The size in bytes of the file `reader` has open, 0 when it cannot be
-// told (the reading goes on where it was).
-std::size_t text_file_size(const TextReader& reader);
-
 // Reads the next line (or piece of a line) into `line`, its line feed
 // included when it has one. The line's text ends at its first NUL byte, if
 // it holds one (the piece is still read up to its end), so it can be empty.

@@ -21,11 +21,11 @@ TEST(Statistic, ClosesWithoutLineFeedAndCountsExtraLinesAsNegative) {
     RunCounters counters;
     const char* text;
   } cases[] = {
-      {{14, 13, 12, 0},
+      {{14, 13, 12},
        "14 - Eintraege gesamt \n13 - Eintraege mit Flag(s)\n12 - valide Eintraege mit Flag(s)\n"
        "1 - ungueltige Eintraege mit Flag(s)"},
       // One entry can give several node lines.
-      {{5, 2, 4, 0},
+      {{5, 2, 4},
        "5 - Eintraege gesamt \n2 - Eintraege mit Flag(s)\n4 - valide Eintraege mit Flag(s)\n"
        "-2 - ungueltige Eintraege mit Flag(s)"},
   };

@@ -13,7 +13,11 @@ A case is a folder:
                   program; a non-zero exit fails the case (what the file
                   snapshot does not show, such as permission bits)
   limits          optional lines "fsize BYTES": the program runs with that file
-                  size limit and with SIGXFSZ ignored, so a write fails part-way;
+                  size limit and SIGXFSZ at its default, which ends a process
+                  that writes past the limit unless the program ignores it
+                  itself; "fsize BYTES sigxfsz-ignored": the same, started with
+                  SIGXFSZ ignored, as a shell that traps it starts it; either
+                  way a write past the limit must fail and be reported;
                   "seconds N": the case fails when the program has not ended
                   after N seconds (default 120), as for input that could hang it
   platforms       optional list of the platforms the case runs on (posix, windows)
@@ -125,21 +129,27 @@ def main():
         command = shlex.split(opts.prefix) + [os.path.abspath(opts.program)] + args
 
         fsize = None
+        ignore_sigxfsz = False
         seconds = 120
         if os.path.exists(os.path.join(case, "limits")):
             for line in open(os.path.join(case, "limits")):
                 if not line.strip():
                     continue
-                key, value = line.split()
+                key, value, *rest = line.split()
                 assert key in ("fsize", "seconds"), key
                 if key == "fsize":
                     fsize = int(value)
+                    assert rest in ([], ["sigxfsz-ignored"]), rest
+                    ignore_sigxfsz = rest == ["sigxfsz-ignored"]
                 else:
                     seconds = int(value)
 
+        # Python ignores SIGXFSZ itself; the child gets it back at its
+        # default (subprocess's restore_signals) before this runs.
         def limit():
             if fsize is not None:
-                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                if ignore_sigxfsz:
+                    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
                 resource.setrlimit(resource.RLIMIT_FSIZE, (fsize, fsize))
 
         try:

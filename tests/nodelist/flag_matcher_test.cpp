@@ -2,9 +2,9 @@
 // sign anywhere is a comment line; any other line is flagged when its
 // lowercased text contains a comma followed by one of the flags. The
 // matcher tests a chunk of places at a time, only looks at the places
-// where a flag's first byte, in either letter case, follows a comma, and
-// compares a block of bytes with the flags at once; the rules read
-// literally below must agree with it for every line and flag list.
+// where a flag's first byte, in either letter case, follows a comma; the
+// rules read literally below must agree with it for every line and flag
+// list.
 #include "nodelist/flag_matcher.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ TEST(FlagMatcher, CommentsAndFieldsThatBeginWithAWantedFlag) {
       {{"Ibn"}, ",2,Sys,IBN,ibn\n", plain},
       {{"iBn"}, ",2,Sys,Town,Op,-Unpublished-,300,IBN,ibn\n", plain},
       {{"iBn", "ina"}, ",2,Sys,Town,Op,-Unpublished-,300,IBN,ina\n", flagged},
-      // Flags longer than a block of bytes.
+      // Flags longer than eight bytes.
       {{"internet-flag"}, padding + ",INTERNET-FLAG:x,", flagged},
       {{"internet-flag"}, padding + ",INTERNET-FLAX:x,", plain},
       {{"internet-flag", "ibn"}, padding + ",IBN:host.example,", flagged},
@@ -125,7 +125,7 @@ TEST(FlagMatcher, LooksAtNoBytePastTheLine) {
 // flags' own letters in both cases, commas and bytes that a test of many
 // bytes at once could confuse with them (their case bit flipped by other
 // bits, bytes from 0x80 up), now and then a comment mark, at every length
-// around the chunks and blocks; every third line has one of its flags
+// around the chunks; every third line has one of its flags
 // planted after a comma, in random letter case, often near the end.
 TEST(FlagMatcher, AgreesWithTheRulesOnRandomLinesAndFlags) {
   const std::string alphabet =

@@ -480,15 +480,13 @@ TEST(ScanLines, AReadErrorPartWayKeepsTheEntriesBeforeIt) {
 }
 #endif
 
-// The sink first learns the nodelist's size, once, before any entry.
-TEST(ScanLines, TheSinkLearnsTheSizeFirst) {
+// The sink first learns that the nodelist is open, once, before any entry.
+TEST(ScanLines, TheSinkLearnsOfTheOpeningFirst) {
   const std::string nodelist = "Host,999,Net\n,1,Sys,Town,Op,-Unpublished-,300,IBN\n";
   TextReader reader = reader_over(nodelist);
   ASSERT_NE(reader.file, nullptr);
   std::vector<std::string> calls;
-  const auto opened = [&calls](std::size_t bytes) {
-    calls.push_back("opened " + std::to_string(bytes));
-  };
+  const auto opened = [&calls]() { calls.push_back("opened"); };
   const auto keep = [&calls](const FlaggedEntry& entry) {
     calls.push_back(std::string(entry.address));
   };
@@ -496,8 +494,7 @@ TEST(ScanLines, TheSinkLearnsTheSizeFirst) {
   ScanCounts counts;
   EXPECT_TRUE(scan_lines(reader, "2", {"ibn"}, sink, counts));
   close_text_file(reader);
-  EXPECT_EQ(calls,
-            (std::vector<std::string>{"opened " + std::to_string(nodelist.size()), "2:999/1"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"opened", "2:999/1"}));
 }
 
 // --- scan_nodelist: opening, reading and its messages -------------------

@@ -1,10 +1,11 @@
 // Replacing an output file through the file operations, with each of them
 // made to fail in turn: the steps run in their order (the bytes reach the
-// disk before the file takes the earlier one's place), and a failure at
-// any step is reported, ends the run with status 2, keeps the earlier file
-// and leaves no temporary file behind. In a run both files are written
-// while the nodelist is read; a failure during the scan is reported only
-// in its file's turn.
+// disk before the file is closed and takes the earlier one's place, and
+// the directory is flushed after the rename), and a failure at any step
+// before the directory's flush is reported, ends the run with status 2,
+// keeps the earlier file and leaves no temporary file behind. In a run
+// both files are written while the nodelist is read; a failure during the
+// scan is reported only in its file's turn.
 #include "output/output_file.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,8 @@ TEST(OutputFile, ThePiecesReachTheDiskBeforeTheFileTakesItsPlace) {
     EXPECT_TRUE(write_in_pieces(faulty.files(), path, c.appends)) << c.name;
     Calls expected = {"create nodes.inc"};
     expected.insert(expected.end(), c.writes.begin(), c.writes.end());
-    expected.insert(expected.end(), {"flush nodes.inc", "close nodes.inc", "rename nodes.inc"});
+    expected.insert(expected.end(), {"flush nodes.inc", "close nodes.inc", "rename nodes.inc",
+                                     "flush-directory nodes.inc"});
     EXPECT_EQ(faulty.calls, expected) << c.name;
     EXPECT_EQ(read_file(path), on_disk(joined(c.appends))) << c.name;
     EXPECT_EQ(names_in(dir.path), Names{"nodes.inc"}) << c.name;
@@ -161,6 +163,20 @@ TEST(OutputFile, AFailedStepAbandonsTheFile) {
     abandon_output_file(file);
     EXPECT_EQ(faulty.calls, c.calls) << label;
   }
+}
+
+// The file is in its place once renamed: a directory's flush that does
+// not happen fails nothing.
+TEST(OutputFile, TheDirectorysFlushIsOnlyTried) {
+  TempDir dir;
+  const std::string path = dir.file("nodes.inc");
+  write_file(path, earlier_content);
+  FaultyFileSystem faulty;
+  faulty.failing = FileStep::flush_directory;
+  EXPECT_TRUE(write_in_pieces(faulty.files(), path, {lines_of(10)}));
+  EXPECT_EQ(faulty.calls.back(), "flush-directory nodes.inc");
+  EXPECT_EQ(read_file(path), on_disk(lines_of(10)));
+  EXPECT_EQ(names_in(dir.path), Names{"nodes.inc"});
 }
 
 TEST(OutputFile, AbandoningKeepsTheEarlierFile) {
@@ -365,7 +381,9 @@ Calls file_events(const std::string& name, std::size_t pieces, std::size_t rest,
   events.push_back("rename " + name);
   if (step == FileStep::rename) {
     events.insert(events.end(), {abandoned[1], failed});
+    return events;
   }
+  events.push_back("flush-directory " + name);
   return events;
 }
 
@@ -401,6 +419,8 @@ TEST(RunWithFailingFileSystem, EveryStepOfEitherFileWhileTheLinesStream) {
       {"the routing file's close", "routes.txt", FileStep::close, 1},
       {"the rename", "nodes.inc", FileStep::rename, 1},
       {"the routing file's rename", "routes.txt", FileStep::rename, 1},
+      {"the directory's flush, only tried", "nodes.inc", FileStep::flush_directory, 1},
+      {"the routing file's directory's flush", "routes.txt", FileStep::flush_directory, 1},
   };
   for (const bool listing_mode : {false, true}) {
     for (const FailureCase& c : cases) {
@@ -415,8 +435,9 @@ TEST(RunWithFailingFileSystem, EveryStepOfEitherFileWhileTheLinesStream) {
       run.faulty.failing_file = file;
       run.run(nodelist_text(), listing_mode);
 
-      const bool nodes_fail = file == "nodes.inc";
-      const bool routes_fail = file == "routes.txt";
+      const bool fails = c.step != FileStep::none && c.step != FileStep::flush_directory;
+      const bool nodes_fail = fails && file == "nodes.inc";
+      const bool routes_fail = fails && file == "routes.txt";
       const std::string nodes_message =
           "FEHLER: Fehler beim Schreiben von " + run.path_of("nodes.inc") + "\n";
       const std::string routes_message =
@@ -433,7 +454,7 @@ TEST(RunWithFailingFileSystem, EveryStepOfEitherFileWhileTheLinesStream) {
                 "0 - valide Eintraege mit Flag(s)\n3000 - ungueltige Eintraege mit Flag(s)"
               : "3001 - Eintraege gesamt \n3000 - Eintraege mit Flag(s)\n"
                 "3000 - valide Eintraege mit Flag(s)\n0 - ungueltige Eintraege mit Flag(s)";
-      EXPECT_EQ(run.status, c.step == FileStep::none ? exit_complete : exit_incomplete) << label;
+      EXPECT_EQ(run.status, fails ? exit_incomplete : exit_complete) << label;
       if (listing_mode) {
         // The listing's report and lines, then the routing file's turn.
         const std::string report = scanned + "Nodes gesamt: 3001\n";
@@ -448,11 +469,11 @@ TEST(RunWithFailingFileSystem, EveryStepOfEitherFileWhileTheLinesStream) {
       EXPECT_EQ(run.events_of("nodes.inc"),
                 listing_mode ? Calls{}
                              : file_events("nodes.inc", node_pieces, node_rest,
-                                           nodes_fail ? c.step : FileStep::none, c.call))
+                                           file == "nodes.inc" ? c.step : FileStep::none, c.call))
           << label;
       EXPECT_EQ(run.events_of("routes.txt"),
                 file_events("routes.txt", route_pieces, route_rest,
-                            routes_fail ? c.step : FileStep::none, c.call))
+                            file == "routes.txt" ? c.step : FileStep::none, c.call))
           << label;
       EXPECT_EQ(read_file(run.dir.path / "nodes.inc"),
                 nodes_fail || listing_mode ? earlier_content : on_disk(node_text()))
@@ -491,9 +512,8 @@ void break_reading_of(const std::filesystem::path& path, const std::filesystem::
 // both temporary files are removed, neither file is replaced, and neither
 // file gets its turn, in either mode.
 TEST(RunWithFailingFileSystem, AReadErrorAfterSomePiecesKeepsBothFiles) {
-  // Flagged entries of some megabytes, far more than the scan hands on to
-  // the worker of the entries before it waits for it, then many more
-  // lines: the reading is still under way when the first piece is written.
+  // Flagged entries of some megabytes, then many more lines: the reading
+  // is still under way when the first piece is written.
   std::string nodelist = nodelist_text(40000);
   while (nodelist.size() < (std::size_t{8} << 20)) {
     nodelist += ",1,Sys,Town,Op,-Unpublished-,300,CM,XA\n";

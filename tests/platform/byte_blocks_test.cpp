@@ -71,9 +71,6 @@ std::string first_difference(const Bytes& bytes) {
   const auto lowered = [&bytes](std::size_t k) {
     return static_cast<unsigned char>(lower_ascii(static_cast<char>(bytes[k])));
   };
-  if (!bytes_are(platform::lower_block(block), lowered)) {
-    return "lower_block";
-  }
   for (const unsigned pattern : {0x00U, 0xFFU, 0x01U, 0x80U, 0xB2U, 0x4DU, 0x0FU}) {
     const auto lowered_in_pattern = [&bytes, &lowered, pattern](std::size_t k) {
       return (pattern >> k & 1) != 0 ? lowered(k) : bytes[k];
@@ -179,27 +176,24 @@ TEST(ByteBlocks, LeadingBytes) {
   }
 }
 
-TEST(ByteBlocks, LowestAndHighestSetBit) {
+TEST(ByteBlocks, LowestSetBit) {
   const struct {
     std::uint64_t bits;
     unsigned lowest;
-    unsigned highest;
   } cases[] = {
-      {1, 0, 0},
-      {0x8000000000000000ULL, 63, 63},
-      {0x8000000000000001ULL, 0, 63},
-      {0x0000000100000000ULL, 32, 32},
-      {0x00000000FFFF0000ULL, 16, 31},
-      {0x80000000ULL, 31, 31},
-      {~std::uint64_t{0}, 0, 63},
+      {1, 0},
+      {0x8000000000000000ULL, 63},
+      {0x8000000000000001ULL, 0},
+      {0x0000000100000000ULL, 32},
+      {0x00000000FFFF0000ULL, 16},
+      {0x80000000ULL, 31},
+      {~std::uint64_t{0}, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::lowest_set_bit(c.bits), c.lowest) << std::hex << c.bits;
-    EXPECT_EQ(platform::highest_set_bit(c.bits), c.highest) << std::hex << c.bits;
   }
   for (unsigned k = 0; k < 64; ++k) {
     EXPECT_EQ(platform::lowest_set_bit(~std::uint64_t{0} << k), k);
-    EXPECT_EQ(platform::highest_set_bit(~std::uint64_t{0} >> k), 63 - k);
   }
 }
 

@@ -75,34 +75,18 @@ std::string first_test_difference(const Impl& impl, const Bytes& bytes) {
       return "at_most " + std::to_string(limit);
     }
   }
-  const int ranges[][2] = {{'a', 'z'}, {'A', 'Z'}, {1, 0x7F},    {0, 0x7F}, {0, 0},
-                           {'0', '9'}, {' ', ' '}, {'\t', '\r'}, {1, 1},    {0x7F, 0x7F}};
-  for (const auto& range : ranges) {
-    const auto low = static_cast<unsigned char>(range[0]);
-    const auto high = static_cast<unsigned char>(range[1]);
-    if (marked_places(between(chunk, low, high)) !=
-        expected_places(bytes, [low, high](unsigned char c) { return c >= low && c <= high; })) {
-      return "between " + std::to_string(range[0]) + " " + std::to_string(range[1]);
-    }
-  }
   const std::uint32_t commas = expected_places(bytes, [](unsigned char c) { return c == ','; });
   const std::uint32_t lows = expected_places(bytes, [](unsigned char c) { return c <= 0x1A; });
   if (marked_places(equal_to(chunk, ',') | at_most(chunk, 0x1A)) != (commas | lows) ||
       marked_places(equal_to(chunk, ',') & at_most(chunk, 0x1A)) != (commas & lows)) {
     return "| or &";
   }
-  // The marks an entry's fields take: its delimiters, and the separators
-  // of words.
+  // The marks an entry's fields take: its delimiters.
   const std::uint32_t delimiters =
       expected_places(bytes, [](unsigned char c) { return c == ',' || c == ' ' || c == '\n'; });
   if (marked_places(equal_to(chunk, ',') | equal_to(chunk, ' ') | equal_to(chunk, '\n')) !=
       delimiters) {
     return "comma, blank or line feed";
-  }
-  const std::uint32_t separators = expected_places(
-      bytes, [](unsigned char c) { return is_word_separator(static_cast<char>(c)); });
-  if (marked_places(equal_to(chunk, ' ') | between(chunk, '\t', '\r')) != separators) {
-    return "word separators";
   }
   return "";
 }
@@ -115,7 +99,6 @@ template <typename Impl>
 std::string first_change_difference(const Impl& impl, const Bytes& bytes, const Bytes& selector) {
   const auto chunk = impl.load_chunk(bytes.data());
   const auto lowercase = [](char c) { return lower_ascii(c); };
-  const auto colon_to_blank = [](char c) { return c == ':' ? ' ' : c; };
   // Stores `changed` in front of a tail and compares it with `bytes`
   // changed by `meaning` in the places `in_place` names.
   const auto differs = [&bytes](auto changed, auto meaning, auto in_place) {
@@ -142,19 +125,12 @@ std::string first_change_difference(const Impl& impl, const Bytes& bytes, const 
     if (differs(lowercase_at(chunk, impl.first_places(n)), lowercase, first_n)) {
       return "lowercase_at the first " + std::to_string(n);
     }
-    if (differs(replace_at(chunk, impl.first_places(n), ':', ' '), colon_to_blank, first_n)) {
-      return "replace_at the first " + std::to_string(n);
-    }
   }
   // Places marked by a test of another chunk: where `selector` holds 'x'.
   const auto marked = equal_to(impl.load_chunk(selector.data()), 'x');
   const auto selected = [&selector](std::size_t k) { return selector[k] == 'x'; };
   if (differs(lowercase_at(chunk, marked), lowercase, selected)) {
     return "lowercase_at marked places";
-  }
-  const auto blank_to_nul = [](char c) { return c == ' ' ? '\0' : c; };
-  if (differs(replace_at(chunk, marked, ' ', '\0'), blank_to_nul, selected)) {
-    return "replace_at marked places";
   }
   return "";
 }

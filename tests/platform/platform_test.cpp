@@ -117,8 +117,6 @@ TEST(ReplaceFile, WritesTheBytesAsATextFile) {
       {"no line feed at the end", "one\ntwo"},
       {"other bytes as they are", std::string("\r\x1a\xff\0z\n", 6)},
       {"empty", ""},
-      // Where the platform flushes the file to the disk while it is still
-      // being written, it does so stretch by stretch, several times here.
       {"a large file", numbered_lines((std::size_t{9} << 20) + 17)},
   };
   for (const auto& c : cases) {

@@ -1,17 +1,19 @@
 // What only the POSIX file layer does: paths that do not exist as written
 // are looked up without regard to letter case, a replaced file keeps its
 // permission bits, stays reachable through a symbolic link and stays whole
-// for a reader that has it open, and a file is written and flushed to the
-// disk beside the program while it is being written, without losing a
-// failure.
+// for a reader that has it open, a write or flush that the system refuses
+// is reported at once, and a write past the file size limit fails instead
+// of ending the process.
 #ifndef _WIN32
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -201,12 +203,11 @@ TEST(PosixReplaceFile, NeverHalfWritten) {
   EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{name}));
 }
 
-// --- writing beside the program -----------------------------------------
+// --- the file operations ------------------------------------------------
 
-// Writes of every size, from a byte to more than the system is handed at
-// once, with the file flushed now and then while it is written: the file
+// Writes of every size, from a byte to some megabytes at once: the file
 // holds them exactly, in order.
-TEST(PosixBackgroundWrites, WritesOfAnySizeMakeTheFileExactly) {
+TEST(PosixFileOperations, WritesOfAnySizeMakeTheFileExactly) {
   TempDir temp;
   const platform::FileSystem files = platform::real_file_system();
   const std::string content = numbered_lines((std::size_t{6} << 20) + 3);
@@ -217,7 +218,7 @@ TEST(PosixBackgroundWrites, WritesOfAnySizeMakeTheFileExactly) {
   while (done < content.size()) {
     state = state * 1103515245U + 12345U;
     const std::size_t size =
-        (state >> 8) % 8 == 0 ? (state >> 12) % (std::size_t{700} << 10) : (state >> 12) % 5000;
+        (state >> 8) % 8 == 0 ? (state >> 12) % (std::size_t{3} << 20) : (state >> 12) % 5000;
     const std::size_t taken = std::min(size, content.size() - done);
     ASSERT_TRUE(files.write(file, std::string_view(content).substr(done, taken))) << done;
     done += taken;
@@ -225,23 +226,23 @@ TEST(PosixBackgroundWrites, WritesOfAnySizeMakeTheFileExactly) {
   ASSERT_TRUE(files.flush_to_disk(file));
   ASSERT_TRUE(files.close(file));
   ASSERT_TRUE(files.rename_over_target(file));
+  files.flush_directory(file);
   // Compared as a whole: a failure would not print megabytes.
   EXPECT_TRUE(read_file(temp.path / "nodes.inc") == content);
+  EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"nodes.inc"}));
 }
 
-// A write or flush that fails while the file is still being written fails
-// a later write, every write after it and the flush at the commit, even
-// once a new write and flush would succeed: a system reports a lost
-// write-back to one flush only. Here they fail while the file's descriptor
-// refers to something else, and would succeed again once it refers to the
-// file.
-TEST(PosixBackgroundWrites, AFailureFailsEveryLaterWriteAndTheCommit) {
+// The system's refusal is the operation's answer: a write fails while the
+// file's descriptor is open for reading only, a flush to disk while it
+// refers to /dev/null, which takes writes but cannot be flushed. Both
+// would succeed again once it refers to the file.
+TEST(PosixFileOperations, ARefusedWriteOrFlushFailsAtOnce) {
   const struct {
     const char* what;
-    int flags;
+    bool write_fails;
   } cases[] = {
-      {"flushes fail: /dev/null takes writes but cannot be flushed", O_WRONLY},
-      {"writes fail: the file itself open for reading only", O_RDONLY},
+      {"the write", true},
+      {"the flush", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,49 +252,52 @@ TEST(PosixBackgroundWrites, AFailureFailsEveryLaterWriteAndTheCommit) {
     ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), file));
     const int fd = static_cast<int>(file.handle);
     const int own_file = ::dup(fd);
-    const int other = ::open(c.flags == O_RDONLY ? file.name.c_str() : "/dev/null", c.flags);
+    const int other =
+        c.write_fails ? ::open(file.name.c_str(), O_RDONLY) : ::open("/dev/null", O_WRONLY);
     ASSERT_GE(own_file, 0);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::dup2(other, fd), fd);
     ::close(other);
-    // The writes and flushes run beside the program, so their failure
-    // shows in a later write; within the time, many have been handed on.
-    const std::string stretch(std::size_t{1} << 20, 'x');
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    bool failed = false;
-    while (!failed && std::chrono::steady_clock::now() < deadline) {
-      failed = !files.write(file, stretch);
-    }
+    EXPECT_EQ(files.write(file, "node 2:999/1@fidonet a.example - # op\n"), !c.write_fails);
+    EXPECT_EQ(files.flush_to_disk(file), c.write_fails);
     ASSERT_EQ(::dup2(own_file, fd), fd);
     ::close(own_file);
-    ASSERT_TRUE(failed);
-    EXPECT_FALSE(files.write(file, "more\n"));
-    EXPECT_FALSE(files.flush_to_disk(file));
+    EXPECT_TRUE(files.write(file, "more\n"));
+    EXPECT_TRUE(files.flush_to_disk(file));
     EXPECT_TRUE(files.close(file));
     EXPECT_TRUE(files.remove(file));
     EXPECT_TRUE(names_in(temp.path).empty());
   }
 }
 
-// A file closed while writes and flushes of it may still run, as an
-// abandoned one is: the close waits for them, so that the descriptor's
-// number, which the next file opened may get, is no longer used by them,
-// and a write after the close fails. The next file is written whole.
-TEST(PosixBackgroundWrites, ClosingWhileWritesRun) {
+// In a child process with a file size limit of 1,000 bytes and SIGXFSZ at
+// its default, which ends a process that writes past the limit: once the
+// process is prepared, the write that goes past it fails instead, and the
+// process goes on to remove its file.
+TEST(PosixFileOperations, AWritePastTheFileSizeLimitFails) {
   TempDir temp;
-  const platform::FileSystem files = platform::real_file_system();
-  const std::string content = numbered_lines((std::size_t{3} << 20) + 5);
-  for (int round = 0; round < 5; ++round) {
-    platform::TemporaryFile abandoned;
-    ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), abandoned)) << round;
-    ASSERT_TRUE(files.write(abandoned, content)) << round;
-    EXPECT_TRUE(files.close(abandoned)) << round;
-    EXPECT_FALSE(files.write(abandoned, "more\n")) << round;
-    EXPECT_TRUE(files.remove(abandoned)) << round;
-    ASSERT_TRUE(test_support::replace_file(temp.file("routes.txt"), content)) << round;
-    EXPECT_TRUE(read_file(temp.path / "routes.txt") == content) << round;
-    EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"routes.txt"})) << round;
+  const std::string path = temp.file("nodes.inc");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    platform::prepare_process();
+    const platform::FileSystem files = platform::real_file_system();
+    platform::TemporaryFile file;
+    const bool created = files.create_beside(path, file);
+    const bool small_written = created && files.write(file, std::string(600, 'x'));
+    const bool large_written = created && files.write(file, std::string(600, 'y'));
+    const bool cleaned = created && files.close(file) && files.remove(file);
+    ::_exit(small_written && !large_written && cleaned ? 0 : 1);
   }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_TRUE(names_in(temp.path).empty());
 }
 
 }  // namespace

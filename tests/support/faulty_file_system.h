@@ -2,18 +2,16 @@
 // of what a failed step must leave behind. Every call is recorded with the
 // name of its file, so a test also sees which steps ran, in which order,
 // and how the calls on two files written at once fall among each other.
-// The program writes the files from a thread beside the scan, so the
-// record is kept under a lock.
 //
 // A failing step fails as it can on a real disk: a write after writing
 // part of its bytes, a close after releasing the file, the other steps
-// without doing anything.
+// without doing anything (a directory's flush, which reports nothing, is
+// then left out).
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +20,7 @@
 
 namespace test_support {
 
-enum class FileStep { none, create, write, flush, close, rename, remove };
+enum class FileStep { none, create, write, flush, close, rename, flush_directory, remove };
 
 inline const char* step_name(FileStep step) {
   switch (step) {
@@ -38,6 +36,8 @@ inline const char* step_name(FileStep step) {
       return "close";
     case FileStep::rename:
       return "rename";
+    case FileStep::flush_directory:
+      return "flush-directory";
     case FileStep::remove:
       return "remove";
   }
@@ -54,14 +54,10 @@ struct FaultyFileSystem {
   // Called after each call is recorded, with its record.
   std::function<void(const std::string& call)> on_call;
   platform::FileSystem real = platform::real_file_system();
-  std::map<std::string, int> seen;  // calls of each step on each file, so far
-  std::mutex lock;                  // over `calls` and `seen`
+  std::map<std::string, int> seen;  // calls of each step on the counted files, so far
 
-  // Adds `entry` to the calls, from any thread.
-  void record(const std::string& entry) {
-    const std::lock_guard<std::mutex> held(lock);
-    calls.push_back(entry);
-  }
+  // Adds `entry` to the calls, such as a message printed between them.
+  void record(const std::string& entry) { calls.push_back(entry); }
 
   static std::string name_of(const std::string& path) {
     return std::filesystem::path(path).filename().string();
@@ -73,12 +69,8 @@ struct FaultyFileSystem {
     const std::string name = name_of(path);
     const std::string call = std::string(step_name(step)) + " " + name + detail;
     const bool counted = failing_file.empty() || failing_file == name;
-    int number = 0;
-    {
-      const std::lock_guard<std::mutex> held(lock);
-      calls.push_back(call);
-      number = counted ? ++seen[step_name(step)] : 0;
-    }
+    calls.push_back(call);
+    const int number = counted ? ++seen[step_name(step)] : 0;
     if (on_call) {
       on_call(call);
     }
@@ -107,6 +99,11 @@ struct FaultyFileSystem {
     };
     f.rename_over_target = [this](const platform::TemporaryFile& file) {
       return !fails_now(FileStep::rename, file.target) && real.rename_over_target(file);
+    };
+    f.flush_directory = [this](const platform::TemporaryFile& file) {
+      if (!fails_now(FileStep::flush_directory, file.target)) {
+        real.flush_directory(file);
+      }
     };
     f.remove = [this](const platform::TemporaryFile& file) {
       return !fails_now(FileStep::remove, file.target) && real.remove(file);

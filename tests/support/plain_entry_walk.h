@@ -214,10 +214,10 @@ std::string change_difference(EntryFields& fields, Place piece, const char* name
 // Empty when every operation the rules make on fields gives, on every
 // field of the entry and on pieces of it, what its plain form gives:
 // field_contains() as contains() for the needles the rules use and for
-// needles taken from the field, lower_field() as lower_in_place(),
-// field_colons_to_spaces() as colons_to_spaces(), second_word_of() as
-// second_word(), before and after the colons are turned into blanks. The
-// changing ones, tried on whole fields, must touch nothing outside them.
+// needles taken from the field, lower_field() as lower_in_place(), and
+// second_word_of() as second_word(), before and after the colons are turned
+// into blanks. lower_field(), tried on whole fields, must touch nothing
+// outside them.
 inline std::string operations_difference(EntryFields& fields, const std::string& address,
                                          const std::string& line) {
   using namespace plain_walk;
@@ -272,14 +272,9 @@ inline std::string operations_difference(EntryFields& fields, const std::string&
       if (piece != field_place) {
         continue;
       }
-      std::string difference = change_difference(
+      const std::string difference = change_difference(
           fields, piece, "lower_field", [](TextSpan t) { lower_field(t); },
           [](std::string& t) { lower_in_place(t.data(), t.data() + t.size()); });
-      if (difference.empty()) {
-        difference = change_difference(
-            fields, piece, "field_colons_to_spaces", [](TextSpan t) { field_colons_to_spaces(t); },
-            [](std::string& t) { colons_to_spaces(span_of(t)); });
-      }
       if (!difference.empty()) {
         return difference;
       }

@@ -1,7 +1,7 @@
 // The scan read literally, as the reference for the program's scanner
 // (nodelist/scanner.h), which finds lines, comment marks, flags and fields
 // many bytes at a time: the lines as the plain reading gives them, comment
-// lines left out, a copy of each line split at commas and line feeds and
+// lines left out, each line split at commas and line feeds and a copy of
 // its first field tested for the structure keywords with lower_contains,
 // and the flag rule as a search of the lowercased line. Used by the
 // scanner's tests and its fuzz target.
@@ -47,17 +47,16 @@ inline PlainScan plain_scan(const std::string& bytes, const std::string& default
     zone = default_zone;
     net = default_zone;
   }
-  std::vector<TextSpan> fields;
+  std::vector<std::string_view> fields;
   for (const std::string& line : reading.lines) {
     if (line.find_first_of(";%") != std::string::npos) {
       continue;
     }
-    std::string copy = line;
-    split_fields(copy, ",\n", fields);
+    split_fields(line, ",\n", fields);
     if (!fields.empty()) {
-      const TextSpan keyword = fields[0];
+      std::string keyword(fields[0]);
       const bool has_number = fields.size() > 1;
-      const std::string number(field_at(fields, 1).view());
+      const std::string number(has_number ? fields[1] : std::string_view());
       if (lower_contains(keyword, "zone")) {
         if (has_number) {
           zone = net = number;
@@ -75,7 +74,7 @@ inline PlainScan plain_scan(const std::string& bytes, const std::string& default
       } else if (lower_contains(keyword, "down") || lower_contains(keyword, "hold")) {
         node = "65555";
       } else {
-        node = std::string(keyword.view());
+        node = keyword;
       }
     }
     if (plainly_flagged(line, flags)) {

@@ -2,22 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> texts_of(const std::vector<TextSpan>& fields) {
-  std::vector<std::string> texts;
-  for (const TextSpan& f : fields) {
-    texts.emplace_back(f.view());
-  }
-  return texts;
-}
 
 TEST(IsSkippedLine, SemicolonOrPercentAnywhere) {
   const struct {
@@ -36,7 +26,7 @@ TEST(IsSkippedLine, SemicolonOrPercentAnywhere) {
   }
 }
 
-// Eight bytes at a time, the last block overlapping the one before it.
+// Only the bytes given change, whatever their number.
 TEST(LowerInPlace, EveryLengthAsByteByByte) {
   std::mt19937 random(13);
   for (std::size_t length = 0; length <= 40; ++length) {
@@ -84,9 +74,41 @@ TEST(LowerContains, ChangesOnlyTheSpanGiven) {
   EXPECT_EQ(text, "abc,DEF");
 }
 
-TEST(SplitFields, RunsOfDelimitersSeparateNonEmptyFields) {
+TEST(Contains, ByteForByteOrWithTheTextReadAsLowercase) {
   const struct {
     const char* text;
+    const char* needle;
+    bool byte_for_byte;
+    bool lowercased;
+  } cases[] = {
+      {"ibn:host.example", "ibn:", true, true},
+      {"IBN:Host.Example", "ibn:", false, true},
+      {"IBN:Host.Example", "IBN:", true, false},  // an uppercase needle never occurs lowercased
+      {"Region", "region", false, true},
+      {"xRegio", "region", false, false},
+      {"Hub", "hub", false, true},
+      {"", "", true, true},
+      {"Zone", "", true, true},
+      {"", "x", false, false},
+      {"ab", "abc", false, false},
+      {"\xc4Z", "\xe4z", false, false},  // only A to Z have a lowercase form
+      {"aaab", "aab", true, true},       // a start that fails part-way is tried again later
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(contains(c.text, c.needle), c.byte_for_byte) << c.text << " / " << c.needle;
+    EXPECT_EQ(contains_lowercased(c.text, c.needle), c.lowercased) << c.text << " / " << c.needle;
+  }
+  EXPECT_TRUE(starts_with_lowercased("IBN:host", "ibn"));
+  EXPECT_TRUE(starts_with_lowercased("IBN", ""));
+  EXPECT_FALSE(starts_with_lowercased("IB", "ibn"));
+  EXPECT_FALSE(starts_with_lowercased("xIBN", "ibn"));
+}
+
+TEST(SplitFields, RunsOfDelimitersSeparateNonEmptyFields) {
+  const std::string long_field(19, 'x');
+  const std::string long_run(13, ',');
+  const struct {
+    std::string text;
     const char* delimiters;
     std::vector<std::string> fields;
   } cases[] = {
@@ -97,143 +119,55 @@ TEST(SplitFields, RunsOfDelimitersSeparateNonEmptyFields) {
       {",,,", ",", {}},
       {"", ",", {}},
       {"  nodescan ibn\tina\n", "\n\t ", {"nodescan", "ibn", "ina"}},
+      {"nodescan ibn,ina", "\n\t ", {"nodescan", "ibn,ina"}},
+      {"a b", "", {"a b"}},
+      {long_run + long_field + long_run + long_field + "," + long_field,
+       ",",
+       {long_field, long_field, long_field}},
   };
   for (const auto& c : cases) {
-    std::string text = c.text;
-    std::vector<TextSpan> fields;
-    split_fields(text, c.delimiters, fields);
-    EXPECT_EQ(texts_of(fields), c.fields) << c.text;
-  }
-}
-
-TEST(SplitFields, MarksTheFirstDelimiterAfterEachField) {
-  std::string text = ",,123,,Name,";
-  std::vector<TextSpan> fields;
-  split_fields(text, ",", fields);
-  EXPECT_EQ(text, std::string(",,123\0,Name\0", 12));
-}
-
-TEST(SplitFields, FieldsAreWritableViews) {
-  std::string text = "A,B";
-  std::vector<TextSpan> fields;
-  split_fields(text, ",", fields);
-  ASSERT_EQ(fields.size(), 2u);
-  lower_contains(fields[1], "b");
-  colons_to_spaces(fields[0]);
-  EXPECT_EQ(text, std::string("A\0b", 3));
-  EXPECT_EQ(field_at(fields, 1).view(), "b");
-  EXPECT_TRUE(field_at(fields, 2).view().empty());
-}
-
-// split_fields looks at eight bytes at a time for a few delimiters and byte
-// by byte for more: both must give, for texts of every length, fields and
-// delimiter marks exactly as a plain reading byte by byte does, wherever
-// the fields and runs of delimiters fall against the eight-byte steps, and
-// wherever a split limited to a number of fields stops.
-struct Split {
-  std::vector<std::pair<std::size_t, std::size_t>> fields;  // offset and size
-  std::string marked;                                       // the text afterwards
-};
-
-// The rule read literally: skip delimiters, take the field up to the next
-// delimiter, mark that delimiter with a NUL byte; stop after `most` fields.
-Split plain_split(std::string text, std::string_view delimiters, std::size_t most = SIZE_MAX) {
-  Split result;
-  const auto is_delimiter = [delimiters](char c) {
-    return delimiters.find(c) != std::string_view::npos;
-  };
-  std::size_t i = 0;
-  while (i < text.size() && result.fields.size() < most) {
-    while (i < text.size() && is_delimiter(text[i])) {
-      ++i;
-    }
-    if (i == text.size()) {
-      break;
-    }
-    const std::size_t start = i;
-    while (i < text.size() && !is_delimiter(text[i])) {
-      ++i;
-    }
-    result.fields.emplace_back(start, i - start);
-    if (i < text.size()) {
-      text[i++] = '\0';
-    }
-  }
-  result.marked = text;
-  return result;
-}
-
-Split program_split(std::string text, std::string_view delimiters, std::size_t most = SIZE_MAX) {
-  std::vector<TextSpan> fields;
-  split_fields(text, delimiters, fields, most);
-  Split result;
-  for (const TextSpan& f : fields) {
-    result.fields.emplace_back(static_cast<std::size_t>(f.data - text.data()), f.size);
-  }
-  result.marked = text;
-  return result;
-}
-
-TEST(SplitFields, EveryLengthAndPlacementAsByteByByte) {
-  // Bytes that are delimiters in some sets and not in others, a NUL, a
-  // byte from 0x80 up and 0x7F, which a word-wide test must not confuse.
-  const std::string alphabet = std::string("a,, \n\t;Z\x7F\xE4", 10) + std::string(1, '\0');
-  const std::vector<std::string> delimiter_sets = {
-      ",", ", \n", "\n\t ", std::string(",\0", 2), std::string(", \n\t;", 5), "\xE4"};
-  std::mt19937 random(20240101);
-  for (const std::string& delimiters : delimiter_sets) {
-    for (std::size_t length = 0; length <= 40; ++length) {
-      for (int round = 0; round < 60; ++round) {
-        std::string text;
-        for (std::size_t k = 0; k < length; ++k) {
-          text += alphabet[random() % alphabet.size()];
-        }
-        for (const std::size_t most : {SIZE_MAX, std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
-          const Split expected = plain_split(text, delimiters, most);
-          const Split actual = program_split(text, delimiters, most);
-          ASSERT_EQ(actual.fields, expected.fields)
-              << "length " << length << " set " << delimiters << " most " << most;
-          ASSERT_EQ(actual.marked, expected.marked)
-              << "length " << length << " set " << delimiters << " most " << most;
-        }
-      }
+    std::vector<std::string_view> fields = {"stale"};
+    split_fields(c.text, c.delimiters, fields);
+    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), c.fields) << c.text;
+    for (const std::string_view f : fields) {
+      EXPECT_TRUE(f.data() >= c.text.data() && f.data() + f.size() <= c.text.data() + c.text.size())
+          << "a view into the text";
     }
   }
 }
 
-TEST(SplitFields, LongFieldsAndLongRunsOfDelimiters) {
-  const std::string field(19, 'x');
-  const std::string run(13, ',');
-  const std::string text = run + field + run + field + "," + field;
-  const Split expected = plain_split(text, ",");
-  ASSERT_EQ(expected.fields.size(), 3u);
-  EXPECT_EQ(program_split(text, ",").fields, expected.fields);
-  EXPECT_EQ(program_split(text, ",").marked, expected.marked);
+// The field at or after a place, as the scanner takes a line's first two
+// fields: leading delimiters skipped, empty at the end.
+TEST(FieldFrom, TheFieldAtOrAfterAPlace) {
+  const auto comma_or_line_feed = [](char c) { return c == ',' || c == '\n'; };
+  const std::string_view line = ",,Host,999\n";
+  const std::string_view keyword = field_from(line, 0, comma_or_line_feed);
+  EXPECT_EQ(keyword, "Host");
+  EXPECT_EQ(field_from(line, end_within(line, keyword), comma_or_line_feed), "999");
+  EXPECT_EQ(field_from(line, 3, comma_or_line_feed), "ost");
+  EXPECT_EQ(field_from(line, line.size() - 1, comma_or_line_feed), "");
+  EXPECT_EQ(field_from(line, line.size(), comma_or_line_feed), "");
+  EXPECT_EQ(field_from("\n", 0, comma_or_line_feed), "");
 }
 
-TEST(FirstTwoWords, CountsAndLeavesAbsentWordsAlone) {
+TEST(SecondWord, TheWordAfterTheFirst) {
   const struct {
     const char* text;
-    int count;
-    const char* first;
     const char* second;
   } cases[] = {
-      {"nodelist", 1, "nodelist", "unchanged"},
-      {"  a\tb c", 2, "a", "b"},
-      {"domainname fidonet extra words\n", 2, "domainname", "fidonet"},
-      {"", 0, "unchanged", "unchanged"},
-      {" \t\n\v\f\r", 0, "unchanged", "unchanged"},
-      {"ibn host.example 24554", 2, "ibn", "host.example"},
+      {"nodelist", ""},
+      {"  a\tb c", "b"},
+      {"domainname fidonet extra words\n", "fidonet"},
+      {"binkdout c:\\my files\\nodes.inc", "c:\\my"},
+      {"", ""},
+      {" \t\n\v\f\r", ""},
+      {"x \v\f\r", ""},
+      {"ibn host.example 24554", "host.example"},
+      {"\v\fa\rb\n", "b"},
   };
   for (const auto& c : cases) {
-    std::string first = "unchanged";
-    std::string second = "unchanged";
-    EXPECT_EQ(first_two_words(c.text, first, second), c.count) << c.text;
-    EXPECT_EQ(first, c.first) << c.text;
-    EXPECT_EQ(second, c.second) << c.text;
+    EXPECT_EQ(second_word(c.text), c.second) << c.text;
   }
-  EXPECT_EQ(second_word("binkdout"), "");
-  EXPECT_EQ(second_word("binkdout c:\\my files\\nodes.inc"), "c:\\my");
 }
 
 TEST(ColonsToSpaces, EveryColon) {

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Checks, by tracing the real program's system calls, that every output
+file reaches the disk before it takes the earlier file's place.
+
+For each output file of a run the trace must show, on its temporary file:
+every write, then fsync, then close, then the rename over the target, then
+fsync of the directory that holds the target. A run that leaves out any of
+these steps, or swaps two, fails. Three runs: the usual mode and the binkp
+host mode, each with node-line file and routing file, and listing mode,
+which writes the routing file alone.
+
+usage: commit_order_traced.py --program PATH
+
+Needs strace (Debian package strace). Exits 77 (skipped) where strace is
+missing, except with CI=true, where that fails; and where strace cannot
+trace at all (no ptrace permission, as in some containers).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+
+WRITES = ("write", "pwrite64", "writev", "pwritev")
+SYSCALLS = ",".join(WRITES) + ",fsync,fdatasync,close,rename,renameat,renameat2"
+
+NODELIST = (
+    "Zone,2,Europe,Somewhere,Zone_Coord,-Unpublished-,300,CM\r\n"
+    "Host,999,Net_999,City,Ann_Smith,-Unpublished-,300,CM,INA:gate.host.example\r\n"
+    ",123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,IBN:bbs.host.example\r\n"
+    ",124,bbs.other.example,Town,Joe_Bloggs,-Unpublished-,300,CM,IBN\r\n"
+    "\x1a"
+)
+
+# "PID name(args) = result"; an fd argument as strace -y shows it:
+# 3</path/of/file>.
+CALL = re.compile(r"^(?:\d+\s+)?(\w+)\((.*)\)\s+=\s+(-?\d+)")
+FD_PATH = re.compile(r"^\d+<(.*?)>")
+QUOTED = re.compile(r'"((?:[^"\\]|\\.)*)"')
+
+
+def calls_of(trace_path):
+    """The successful calls of the trace, in order: (name, args text)."""
+    calls = []
+    with open(trace_path, encoding="latin-1") as f:
+        for line in f:
+            m = CALL.match(line)
+            if m and int(m.group(3)) >= 0:
+                calls.append((m.group(1), m.group(2)))
+    return calls
+
+
+def fd_path(args):
+    m = FD_PATH.match(args)
+    return m.group(1) if m else None
+
+
+def check_file(calls, target, problems):
+    """The steps of the file that replaced `target`, in their order."""
+    renames = [
+        (k, QUOTED.findall(args))
+        for k, (name, args) in enumerate(calls)
+        if name.startswith("rename") and len(QUOTED.findall(args)) >= 2
+        and QUOTED.findall(args)[-1] == target
+    ]
+    if len(renames) != 1:
+        problems.append("%s: %d renames over it, not one" % (target, len(renames)))
+        return
+    rename_at, paths = renames[0]
+    temporary = paths[-2]
+    directory = os.path.dirname(target)
+
+    def places(names, path):
+        return [k for k, (name, args) in enumerate(calls) if name in names and fd_path(args) == path]
+
+    writes = places(WRITES, temporary)
+    flushes = places(("fsync", "fdatasync"), temporary)
+    closes = places(("close",), temporary)
+    directory_flushes = places(("fsync", "fdatasync"), directory)
+    label = os.path.basename(target)
+    if not writes:
+        problems.append("%s: nothing written into %s" % (label, temporary))
+        return
+    last_write = writes[-1]
+    flush = next((k for k in flushes if k > last_write), None)
+    if flush is None:
+        problems.append("%s: no fsync of the temporary file after its last write" % label)
+        return
+    close = next((k for k in closes if k > flush), None)
+    if close is None:
+        problems.append("%s: the temporary file is not closed after its fsync" % label)
+        return
+    if closes[0] < flush:
+        problems.append("%s: the temporary file is closed before its fsync" % label)
+    if not close < rename_at:
+        problems.append("%s: renamed before the temporary file is closed" % label)
+    if not any(k > rename_at for k in directory_flushes):
+        problems.append("%s: no fsync of %s after the rename" % (label, directory))
+
+
+def run_traced(strace, program, work, config_lines, targets, env):
+    with open(os.path.join(work, "nodemill.cfg"), "w") as f:
+        f.write("\n".join(config_lines) + "\n")
+    trace = os.path.join(work, "trace.txt")
+    result = subprocess.run(
+        [strace, "-f", "-y", "-qq", "-o", trace, "-e", "trace=" + SYSCALLS,
+         program, os.path.join(work, "nodemill.cfg")],
+        cwd=work, stdin=subprocess.DEVNULL, capture_output=True, env=env, timeout=120)
+    problems = []
+    if result.returncode != 0:
+        problems.append("exit status %d: %s" % (result.returncode,
+                                                 (result.stdout + result.stderr).decode("latin-1")))
+        return problems
+    calls = calls_of(trace)
+    for target in targets:
+        check_file(calls, target, problems)
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    opts = parser.parse_args()
+    program = os.path.abspath(opts.program)
+
+    strace = shutil.which("strace")
+    if strace is None:
+        print("strace is not installed (Debian package strace)")
+        return 1 if os.environ.get("CI") == "true" else SKIP
+    probe = subprocess.run([strace, "-qq", "-o", os.devnull, "true"], capture_output=True)
+    if probe.returncode != 0:
+        print("strace cannot trace here: " + probe.stderr.decode("latin-1").strip())
+        return SKIP
+
+    # The tracer is the one ptrace allows: a sanitized program's leak check,
+    # which would trace the program itself, is left out.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+
+    # Configured paths are read lowercased and end at the first blank.
+    work = os.path.realpath(tempfile.mkdtemp(prefix="nodemill-trace-", dir="/tmp"))
+    failures = 0
+    try:
+        with open(os.path.join(work, "nodelist.045"), "w", newline="") as f:
+            f.write(NODELIST)
+        with open(os.path.join(work, "binkd.cfg"), "w") as f:
+            f.write("domain fidonet /var/spool/ftn/outbound 2\n")
+        # Each file in a folder of its own, so that the flush of one
+        # folder cannot stand in for the other's.
+        nodes = os.path.join(work, "binkd", "nodes.inc")
+        routes = os.path.join(work, "itrack", "routes.txt")
+        for path in (nodes, routes):
+            os.mkdir(os.path.dirname(path))
+            with open(path, "w") as f:
+                f.write("earlier\n")
+        common = [
+            "nodelist " + os.path.join(work, "nodelist"),
+            "nodescan ibn ina",
+            "domainname @fidonet",
+            "default_zone 2",
+            "binkdout " + nodes,
+            "itrackroutingfile " + routes,
+        ]
+        runs = [
+            ("usual mode", common, [nodes, routes]),
+            ("binkp host mode", common + ["binkdhosts fts1038"], [nodes, routes]),
+            ("listing mode", common + ["binkdconf " + os.path.join(work, "binkd.cfg")], [routes]),
+        ]
+        for label, config, targets in runs:
+            problems = run_traced(strace, program, work, config, targets, env)
+            if problems:
+                failures += 1
+                print("%s: FAILED" % label)
+                for problem in problems:
+                    print("  " + problem)
+            else:
+                print("%s: fsync, close, rename, directory fsync in order for %s" % (
+                    label, ", ".join(os.path.basename(t) for t in targets)))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
