@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/memory_guard.h"
 #include "app/run.h"
 #include "platform/platform.h"
 
@@ -15,5 +16,5 @@ int main(int argc, char** argv) {
   env.list_directory = platform::list_directory;
   env.current_year = platform::current_local_year();
   env.files = platform::real_file_system();
-  return run_nodemill(arguments, env);
+  return run_nodemill_within_memory(arguments, env);
 }

@@ -39,7 +39,7 @@ struct MemoryFiles {
     };
     f.flush_to_disk = [](platform::TemporaryFile&) { return true; };
     f.close = [](platform::TemporaryFile&) { return true; };
-    f.rename_over_target = [this](const platform::TemporaryFile& file) {
+    f.rename_over_target = [this](platform::TemporaryFile& file) {
       in_place[file.target] = written[static_cast<std::size_t>(file.handle)];
       return true;
     };
