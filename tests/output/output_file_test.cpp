@@ -333,11 +333,14 @@ struct FaultyRun {
     status = run_nodemill({dir.file("nodemill.cfg")}, env);
   }
 
-  // The calls on the file of this name and the messages that name it.
+  // The calls on the file of this name and the messages that name it, each
+  // with the reason line that follows it.
   Calls events_of(const std::string& name) const {
     Calls events;
+    bool taken = false;
     for (const std::string& call : faulty.calls) {
-      if (call.find(name) != std::string::npos) {
+      taken = call.find(name) != std::string::npos || (taken && call.rfind("! Grund: ", 0) == 0);
+      if (taken) {
         events.push_back(call);
       }
     }
@@ -354,33 +357,35 @@ Calls file_events(const std::string& name, std::size_t pieces, std::size_t rest,
                   int call) {
   const std::string turn = "> erstelle Datei: " + name + "\n";
   const std::string failed = "! FEHLER: Fehler beim Schreiben von " + name + "\n";
+  // The reason is the one of the step that failed, not of the clean-up.
+  const std::string why = std::string("! Grund: ") + step_name(step) + " failed (test)\n";
   const std::string abandoned[] = {"close " + name, "remove " + name};
   Calls events = {"create " + name};
   if (step == FileStep::create) {
-    return {events[0], turn, failed};
+    return {events[0], turn, failed, why};
   }
   for (std::size_t n = 1; n <= pieces; ++n) {
     events.push_back(write_call(name, output_piece_size));
     if (step == FileStep::write && static_cast<std::size_t>(call) == n) {
-      events.insert(events.end(), {abandoned[0], abandoned[1], turn, failed});
+      events.insert(events.end(), {abandoned[0], abandoned[1], turn, failed, why});
       return events;
     }
   }
   events.push_back(turn);
   events.push_back(write_call(name, rest));
   if (step == FileStep::write) {
-    events.insert(events.end(), {abandoned[0], abandoned[1], failed});
+    events.insert(events.end(), {abandoned[0], abandoned[1], failed, why});
     return events;
   }
   events.push_back("flush " + name);
   if (step == FileStep::flush || step == FileStep::close) {
-    events.insert(events.end(), {abandoned[0], abandoned[1], failed});
+    events.insert(events.end(), {abandoned[0], abandoned[1], failed, why});
     return events;
   }
   events.push_back("close " + name);
   events.push_back("rename " + name);
   if (step == FileStep::rename) {
-    events.insert(events.end(), {abandoned[1], failed});
+    events.insert(events.end(), {abandoned[1], failed, why});
     return events;
   }
   events.push_back("flush-directory " + name);
@@ -438,10 +443,11 @@ TEST(RunWithFailingFileSystem, EveryStepOfEitherFileWhileTheLinesStream) {
       const bool fails = c.step != FileStep::none && c.step != FileStep::flush_directory;
       const bool nodes_fail = fails && file == "nodes.inc";
       const bool routes_fail = fails && file == "routes.txt";
+      const std::string why = std::string("Grund: ") + step_name(c.step) + " failed (test)\n";
       const std::string nodes_message =
-          "FEHLER: Fehler beim Schreiben von " + run.path_of("nodes.inc") + "\n";
+          "FEHLER: Fehler beim Schreiben von " + run.path_of("nodes.inc") + "\n" + why;
       const std::string routes_message =
-          "FEHLER: Fehler beim Schreiben von " + run.path_of("routes.txt") + "\n";
+          "FEHLER: Fehler beim Schreiben von " + run.path_of("routes.txt") + "\n" + why;
       const std::string scanned = "Bearbeite " + run.path_of("nodelist.213") + "\n";
       const std::string nodes_turn = listing_mode ? ""
                                                   : "erstelle Datei: " + run.path_of("nodes.inc") +
