@@ -1,16 +1,11 @@
 #include "app/memory_guard.h"
 
-#include <new>
-
+#include "app/run.h"
+#include "platform/platform.h"
 #include "text/messages.h"
 
-int run_nodemill_within_memory(const std::vector<std::string>& arguments,
-                               const RunEnvironment& env) {
-  try {
-    return run_nodemill(arguments, env);
-  } catch (const std::bad_alloc&) {
-    // The message is a constant: printing it needs no memory.
-    env.console.err(message::out_of_memory);
-    return exit_incomplete;
-  }
+void stop_for_lack_of_memory() {
+  // The message is a constant: printing it needs no memory.
+  platform::write_stderr(message::out_of_memory);
+  platform::end_process_now(exit_incomplete);
 }

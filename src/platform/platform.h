@@ -124,6 +124,12 @@ FileSystem real_file_system();
 // ignored when the process started (nohup) stays ignored.
 void prepare_process();
 
+// Ends the process at once with `status`, from wherever the run is: the
+// temporary files that are left are removed (the earlier output files
+// stay), and what was printed reaches the console. For a run that cannot
+// go on at all, such as one without memory.
+[[noreturn]] void end_process_now(int status);
+
 // The console. Line feeds become the platform's text line ends.
 void write_stdout(std::string_view text);
 void write_stderr(std::string_view text);

@@ -548,6 +548,19 @@ void prepare_process() {
   }
 }
 
+void end_process_now(int status) {
+  {
+    const StopsHeldBack held;
+    for (const std::string& name : open_temporaries) {
+      ::unlink(name.c_str());
+    }
+    open_temporaries.clear();
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
 void write_stdout(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -419,6 +420,17 @@ FileSystem real_file_system() {
 // handled (see the top).
 void prepare_process() {
   SetConsoleCtrlHandler(remove_temporaries_and_stop, TRUE);
+}
+
+// The section is kept: no file can be made or renamed after this.
+void end_process_now(int status) {
+  EnterCriticalSection(&open_temporaries.section);
+  for (const std::string& name : open_temporaries.names) {
+    DeleteFileA(name.c_str());
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
 }
 
 void write_stdout(std::string_view text) {
