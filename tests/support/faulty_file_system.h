@@ -9,7 +9,8 @@
 // then left out). A failing step gives the text "STEP failed (test)" as
 // the system's reason, so that a test sees which reason reaches the
 // message. The directory's lock is "busy" when another run is to hold it
-// for the whole wait, and fails for a reason of the system as "lock".
+// for the whole wait, and fails for a reason of the system as "lock"; the
+// failing file then names the directory.
 #pragma once
 
 #include <filesystem>
@@ -111,7 +112,8 @@ struct FaultyFileSystem {
       if (on_call) {
         on_call(call);
       }
-      if (failing == FileStep::lock || failing == FileStep::busy) {
+      const bool counted = failing_file.empty() || failing_file == name_of(lock.directory);
+      if (counted && (failing == FileStep::lock || failing == FileStep::busy)) {
         failed(failing, lock.failure);
         return failing == FileStep::lock ? platform::LockResult::failed
                                          : platform::LockResult::busy;
