@@ -319,10 +319,14 @@ def case_memory(setup):
                 check(err == b"FEHLER: nicht genug Speicher\n", f"{what}: stderr {err!r}")
                 setup.check_earlier_files(what)
                 outcomes.add("out of memory")
+                # What was printed before the memory ran out is not lost.
+                if out.startswith(b"Bearbeite ./lists507/nodelist.100\n"):
+                    outcomes.add("out of memory while scanning")
             check(setup.leftovers() == [], f"{what}: left {setup.leftovers()}")
             limit += step
             check(limit < 512 * 1024 * 1024, f"{cfg}: no limit up to 512 MB lets the run end")
-        check("out of memory" in outcomes, f"{cfg}: no limit gave the message ({outcomes})")
+        check("out of memory while scanning" in outcomes,
+              f"{cfg}: no limit gave the message after the scan began ({outcomes})")
     return 0
 
 
