@@ -82,6 +82,15 @@ struct FaultyFileSystem {
     return std::filesystem::path(path).filename().string();
   }
 
+  // The last name of a directory's path, with or without a separator at
+  // its end.
+  static std::string directory_name_of(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) {
+      path.pop_back();
+    }
+    return name_of(path);
+  }
+
   // Records a call of `step` on the file replacing `path` and tells whether
   // it is the one to fail.
   bool fails_now(FileStep step, const std::string& path, const std::string& detail = "") {
@@ -107,12 +116,13 @@ struct FaultyFileSystem {
     platform::FileSystem f;
     f.find_lock_directory = real.find_lock_directory;
     f.lock_directory = [this](platform::DirectoryLock& lock, int wait_seconds) {
-      const std::string call = "lock " + name_of(lock.directory);
+      const std::string call = "lock " + directory_name_of(lock.directory);
       calls.push_back(call);
       if (on_call) {
         on_call(call);
       }
-      const bool counted = failing_file.empty() || failing_file == name_of(lock.directory);
+      const bool counted =
+          failing_file.empty() || failing_file == directory_name_of(lock.directory);
       if (counted && (failing == FileStep::lock || failing == FileStep::busy)) {
         failed(failing, lock.failure);
         return failing == FileStep::lock ? platform::LockResult::failed
@@ -122,7 +132,7 @@ struct FaultyFileSystem {
     };
     f.remove_stale_temporaries = real.remove_stale_temporaries;
     f.unlock_directory = [this](platform::DirectoryLock& lock) {
-      calls.push_back("unlock " + name_of(lock.directory));
+      calls.push_back("unlock " + directory_name_of(lock.directory));
       real.unlock_directory(lock);
     };
     f.create_beside = [this](const std::string& path, platform::TemporaryFile& file) {
