@@ -9,7 +9,8 @@ CASE is one of:
 
   stopped     a run stopped by SIGTERM, SIGINT or SIGHUP while it writes a
               large list removes its temporary files, keeps the earlier
-              output files and ends by that signal (POSIX)
+              output files and ends by that signal; under Wine, a run
+              stopped by Ctrl-C (Wine's SIGINT) ends as Windows ends it
   killed      a run killed outright (SIGKILL) leaves its temporary files;
               the next run removes them and writes complete files
   waiting     a run started while another writes the same files waits for
@@ -180,19 +181,26 @@ def finish(process, seconds, what):
     return process.returncode, out, err
 
 
+# Wine hands a SIGINT to the program as Ctrl-C, and ends a program stopped
+# by it as Windows does, with STATUS_CONTROL_C_EXIT (0xC000013A), of which
+# a POSIX parent sees the low byte.
+WINDOWS_CONTROL_C_EXIT = 0xC000013A & 0xFF
+
+
 def case_stopped(setup):
-    if setup.opts.platform != "posix":
-        print("stopped: Wine delivers no Ctrl-C to a program without a console")
-        return SKIP
     config = setup.add_list(501, LARGE)
-    for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+    if setup.opts.platform == "windows":
+        stops = [(signal.SIGINT, WINDOWS_CONTROL_C_EXIT)]
+    else:
+        stops = [(stop, -stop) for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)]
+    for stop, expected in stops:
         what = stop.name
         setup.write_earlier()
         run = setup.start(config)
         wait_for_temporary(setup, run, what)
         run.send_signal(stop)
         status, _, err = finish(run, 60, what)
-        check(status == -stop, f"{what}: exit status {status}, expected the signal {-stop}; stderr {err!r}")
+        check(status == expected, f"{what}: exit status {status}, expected {expected}; stderr {err!r}")
         check(setup.leftovers() == [], f"{what}: left {setup.leftovers()}")
         setup.check_earlier_files(what)
 
