@@ -362,12 +362,13 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
   const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   std::string temporary = directory + std::string(temporary_template);
   // Room for the name in the list is made before the file exists, so that
-  // the file and its name in the list come into being together.
+  // the file and its name in the list come into being together; the list
+  // grows with the signals held back, as the handler reads it.
   std::string listed = temporary;
-  open_temporaries.reserve(open_temporaries.size() + 1);
   int fd = -1;
   {
     const StopsHeldBack held;
+    open_temporaries.reserve(open_temporaries.size() + 1);
     fd = ::mkstemp(temporary.data());
     if (fd < 0) {
       return failed_with(file.failure, errno);

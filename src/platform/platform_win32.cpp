@@ -265,9 +265,9 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
       directory_part(path) + "~nm" + std::to_string(GetCurrentProcessId()) + "_";
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     const std::string name = stem + std::to_string(attempt) + ".tmp";
-    open_temporaries.names.reserve(open_temporaries.names.size() + 1);
     std::string listed = name;
     const ListHeld held;
+    open_temporaries.names.reserve(open_temporaries.names.size() + 1);
     const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                       CREATE_NEW, attributes, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
