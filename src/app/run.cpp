@@ -6,6 +6,7 @@
 #include "output/line_file.h"
 #include "output/mailer_listing.h"
 #include "output/output_lines.h"
+#include "output/output_locks.h"
 #include "text/messages.h"
 
 void print_usage(const Console& console) {
@@ -53,19 +54,36 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   // the binkd configuration is listed instead, the route lines when the
   // routing file is written. The listing reports only the entry counts,
   // which are complete when it runs.
+  // The locks outlive the files, which are abandoned first on an early end.
+  OutputLocks locks;
+  bool locked = true;
   OutputLines output;
   output.domainname = settings.domainname;
   output.nodes.wanted = settings.work_binkdconf != 1;
   output.routes.wanted = settings.work_itrack == 1;
-  // The temporary files are made once the nodelist is open. One that
-  // cannot be made, like a write that fails later, is reported only in
-  // its file's turn after the scan.
-  const auto begin_files = [&output, &settings, &env]() {
+  // The temporary files are made once the nodelist is open, under the
+  // locks of their directories, which are waited for while another run
+  // holds them. One that cannot be made, like a write that fails later, is
+  // reported only in its file's turn after the scan; a lock that another
+  // run held too long, at once, and then no file has a turn.
+  const auto begin_files = [&output, &settings, &env, &locks, &locked]() {
+    std::vector<std::string> paths;
     if (output.nodes.wanted) {
-      begin_output_file(output.nodes.file, env.files, settings.binkdout);
+      paths.push_back(settings.binkdout);
     }
     if (output.routes.wanted) {
-      begin_output_file(output.routes.file, env.files, settings.itrackroutingfile);
+      paths.push_back(settings.itrackroutingfile);
+    }
+    locked =
+        lock_output_directories(locks, env.files, paths, output_lock_wait_seconds, env.console);
+    if (!locked) {
+      return;
+    }
+    if (output.nodes.wanted) {
+      begin_locked_output_file(output.nodes.file, locks, env.files, settings.binkdout);
+    }
+    if (output.routes.wanted) {
+      begin_locked_output_file(output.routes.file, locks, env.files, settings.itrackroutingfile);
     }
   };
   const auto write_lines = [&output](std::string_view address, std::string_view host,
@@ -94,8 +112,9 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   }
   // After a read error the entries are incomplete: no output file is
   // replaced by them, so the files of the last complete run stay. Their
-  // lines are still counted for the statistic.
-  const bool write_files = scan == ScanResult::complete;
+  // lines are still counted for the statistic. Nor is any file replaced
+  // when another run held the locks for longer than was waited.
+  const bool write_files = scan == ScanResult::complete && locked;
   if (!write_files) {
     abandon_output_file(output.nodes.file);
     abandon_output_file(output.routes.file);

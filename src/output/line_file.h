@@ -12,5 +12,6 @@
 // `file` (begun for `path`) in place of the earlier file. When the file
 // could not be begun, a write into it failed, or the commit fails, the
 // earlier file keeps its content, the failure is reported on standard
-// error, and false is returned.
+// error, followed by the system's reason where it gave one, and false is
+// returned.
 bool finish_line_file(const std::string& path, OutputFile& file, const Console& console);

@@ -4,9 +4,17 @@
 
 namespace {
 
+// The system's reason is kept before the clean-up, whose own failures
+// would replace it.
+bool fail_with_reason(OutputFile& file) {
+  file.failure = file.temporary.failure;
+  return false;
+}
+
 // After a failed write or flush the file is still open; after a failed
 // close it is not, and it must not be closed again.
 bool fail_open_file(OutputFile& file) {
+  fail_with_reason(file);
   abandon_output_file(file);
   return false;
 }
@@ -38,8 +46,9 @@ bool begin_output_file(OutputFile& file, const platform::FileSystem& files,
   file.files = &files;
   file.temporary = platform::TemporaryFile{};
   file.used = 0;
-  if (path.empty() || !files.create_beside(path, file.temporary)) {
-    return false;
+  file.failure.clear();
+  if (!files.create_beside(path, file.temporary)) {
+    return fail_with_reason(file);
   }
   // The room is made once per file; a piece is filled by copying into it.
   file.piece.resize(output_piece_size);
@@ -99,6 +108,7 @@ bool commit_output_file(OutputFile& file) {
   file.open = false;
   const bool closed = file.files->close(file.temporary);
   if (!closed || !file.files->rename_over_target(file.temporary)) {
+    fail_with_reason(file);
     file.files->remove(file.temporary);
     return false;
   }

@@ -29,6 +29,9 @@ struct OutputFile {
   std::vector<char> piece;  // the piece being gathered, output_piece_size bytes of room
   std::size_t used = 0;     // bytes of `piece` gathered and not yet written
   bool open = false;        // the temporary file exists and is open
+  // Why the file could not be begun, written or committed, as the system
+  // said it; empty when it was not refused or no reason is known.
+  std::string failure;
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -40,7 +43,8 @@ struct OutputFile {
 
 // Creates the temporary file for replacing `path`. False when it cannot be
 // created (an empty path names no file); nothing is left behind then, and
-// every later call fails.
+// every later call fails. A run begins its files only under the locks of
+// their directories (output/output_locks.h).
 bool begin_output_file(OutputFile& file, const platform::FileSystem& files,
                        const std::string& path);
 

@@ -45,19 +45,54 @@ struct TemporaryFile {
   std::string target;         // the file it replaces, as the platform found it
   std::string name;           // the temporary file's own name
   std::intptr_t handle = -1;  // the platform's handle of the open file
+  std::string failure;        // the system's text for the last operation on it that failed
+};
+
+// The lock a run holds on the directory of its output files while it
+// replaces them, so that two runs never write into one directory at the
+// same time. It is the system's own advisory lock, which ends with the
+// process that holds it, however that process ends.
+struct DirectoryLock {
+  std::string directory;      // the directory, spelt alike for every path into it
+  std::intptr_t handle = -1;  // the platform's handle of the held lock
+  std::string failure;        // the system's text for the last operation on it that failed
+};
+
+enum class LockResult {
+  taken,
+  busy,    // another process held it for as long as was waited
+  failed,  // the system refused it for another reason
 };
 
 // The operations that replace an output file, each of which can fail; the
 // order they run in and the clean-up after a failure belong to the caller
-// (output/output_file.h). Each is one call of the system, or a few, so
-// that the system's answer is known right where it is given. The program
-// uses the platform's own; tests put failing or recording ones in their
-// place.
+// (output/output_file.h, output/output_locks.h). Each is one call of the
+// system, or a few, so that the system's answer is known right where it is
+// given: a failed operation leaves the system's text in the `failure` of
+// its file or lock. The program uses the platform's own; tests put failing
+// or recording ones in their place.
+//
+// Every temporary file the platform's own operations create is known to
+// the process until it takes its target's place or is removed: a run
+// stopped by a signal removes those that are left (prepare_process).
 struct FileSystem {
+  // Finds the directory whose lock guards replacing `path`: the one that
+  // holds the file a write to `path` replaces, named alike for every path
+  // into it. False when it cannot be found.
+  std::function<bool(const std::string& path, DirectoryLock& lock)> find_lock_directory;
+  // Takes the lock of the directory found, waiting up to `wait_seconds`
+  // while another process holds it.
+  std::function<LockResult(DirectoryLock& lock, int wait_seconds)> lock_directory;
+  // Removes the temporary files that runs which ended without cleaning up
+  // (killed, or the power gone) left in the locked directory: no live run
+  // has one there while the lock is held.
+  std::function<void(const DirectoryLock& lock)> remove_stale_temporaries;
+  // Gives the lock up.
+  std::function<void(DirectoryLock& lock)> unlock_directory;
   // Creates a new, empty file beside `path` under a name no other file has,
   // carrying over what the platform keeps of an existing file (owner,
-  // permission bits, attributes). Fails, leaving nothing behind, when the
-  // file at `path` may not be replaced.
+  // permission bits, attributes) where the file system can hold it. Fails,
+  // leaving nothing behind, when the file at `path` may not be replaced.
   std::function<bool(const std::string& path, TemporaryFile& file)> create_beside;
   // Writes all of `bytes` at once; each line feed becomes the platform's
   // text line end.
@@ -67,7 +102,7 @@ struct FileSystem {
   // Closes the file; its handle is gone afterwards even when this fails.
   std::function<bool(TemporaryFile& file)> close;
   // Gives the closed file the target's name, replacing the target.
-  std::function<bool(const TemporaryFile& file)> rename_over_target;
+  std::function<bool(TemporaryFile& file)> rename_over_target;
   // Makes the rename reach the disk with the directory that holds the
   // target, where the platform needs that done apart from the rename.
   // Only tried: the file has taken its place by then, whatever this gives.
@@ -82,8 +117,18 @@ FileSystem real_file_system();
 // Readies the process before the run: on POSIX, a write past the file
 // size limit (ulimit -f) fails like any other write instead of ending the
 // process by a signal, so that the failure is reported and no temporary
-// file is left behind.
+// file is left behind. A run stopped from outside (SIGTERM, SIGINT or
+// SIGHUP on POSIX; Ctrl-C, Ctrl-Break or the console closed on Windows)
+// removes its temporary files, keeps the earlier output files, and then
+// ends as the platform ends a program stopped that way. A signal that was
+// ignored when the process started (nohup) stays ignored.
 void prepare_process();
+
+// Ends the process at once with `status`, from wherever the run is: the
+// temporary files that are left are removed (the earlier output files
+// stay), and what was printed reaches the console. For a run that cannot
+// go on at all, such as one without memory.
+[[noreturn]] void end_process_now(int status);
 
 // The console. Line feeds become the platform's text line ends.
 void write_stdout(std::string_view text);

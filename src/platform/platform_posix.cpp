@@ -6,25 +6,119 @@
 // by component: an exact match first, then the first match in byte order.
 // A component with no match, and everything after it, stays as written, so
 // a new file gets the name it was given.
+//
+// The temporary files that exist at any moment are kept in one list, so
+// that a run stopped by SIGTERM, SIGINT or SIGHUP can remove them before it
+// ends. The list is changed only while those signals are blocked, together
+// with the creation, rename or removal of its file, so the stop handler
+// never sees it half-changed, nor a name without its file; the handler only
+// unlinks the names it holds, which is safe in a signal handler.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+#include "text/messages.h"
 #include "text/primitives.h"
 
 namespace {
+
+// The name every temporary file gets: short, so that even a target whose
+// name is as long as the file system allows can be replaced.
+constexpr std::string_view temporary_prefix = ".nodemill-";
+constexpr std::string_view temporary_template = ".nodemill-XXXXXX";
+
+// The temporary files of this process that exist now (see the top).
+std::vector<std::string> open_temporaries;
+
+constexpr int stop_signals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Holds the stop signals back for as long as it lives; one that comes
+// meanwhile is handled once they are let through again.
+struct StopsHeldBack {
+  sigset_t previous;
+  StopsHeldBack() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal_number : stop_signals) {
+      sigaddset(&stops, signal_number);
+    }
+    sigprocmask(SIG_BLOCK, &stops, &previous);
+  }
+  ~StopsHeldBack() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+  StopsHeldBack(const StopsHeldBack&) = delete;
+  StopsHeldBack& operator=(const StopsHeldBack&) = delete;
+};
+
+void forget_temporary(const std::string& name) {
+  const auto found = std::find(open_temporaries.begin(), open_temporaries.end(), name);
+  if (found != open_temporaries.end()) {
+    open_temporaries.erase(found);
+  }
+}
+
+// Whether the file at `path` is one of this process's own temporary files,
+// whichever way their names were written.
+bool is_open_temporary(const std::string& path) {
+  struct stat wanted;
+  if (::lstat(path.c_str(), &wanted) != 0) {
+    return false;
+  }
+  return std::any_of(open_temporaries.begin(), open_temporaries.end(),
+                     [&wanted](const std::string& name) {
+                       struct stat own;
+                       return ::lstat(name.c_str(), &own) == 0 && own.st_dev == wanted.st_dev &&
+                              own.st_ino == wanted.st_ino;
+                     });
+}
+
+// Removes what is left, then ends the process by the same signal at its
+// default action, so that whoever started it sees how it ended. The signal
+// is held back while this runs; it is raised again and takes effect as
+// soon as this returns.
+extern "C" void remove_temporaries_and_stop(int signal_number) {
+  for (const std::string& name : open_temporaries) {
+    ::unlink(name.c_str());
+  }
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal_number, &default_action, nullptr);
+  ::raise(signal_number);
+}
+
+void handle_stop_signal(int signal_number) {
+  struct sigaction current {};
+  if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = remove_temporaries_and_stop;
+  sigemptyset(&action.sa_mask);
+  for (const int other : stop_signals) {
+    sigaddset(&action.sa_mask, other);
+  }
+  sigaction(signal_number, &action, nullptr);
+}
+
+std::string system_text(int error) {
+  return std::strerror(error);
+}
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -162,8 +256,87 @@ mode_t new_file_mode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
-int descriptor_of(const platform::TemporaryFile& file) {
-  return static_cast<int>(file.handle);
+bool failed_with(std::string& failure, int error) {
+  failure = system_text(error);
+  return false;
+}
+
+// The lock is the system's advisory lock (flock) on the directory itself,
+// so no lock file is made, and the lock stays with the directory while its
+// files are renamed. It ends with its descriptor, and so with the process.
+bool find_lock_directory(const std::string& path, platform::DirectoryLock& lock) {
+  if (path.empty()) {
+    return failed_with(lock.failure, ENOENT);
+  }
+  const std::string target = link_target(resolve_letter_case(path));
+  char* real = ::realpath(directory_of(target).c_str(), nullptr);
+  if (real == nullptr) {
+    return failed_with(lock.failure, errno);
+  }
+  lock.directory = real;
+  std::free(real);
+  return true;
+}
+
+void pause_briefly() {
+  const timespec pause{0, 50 * 1000 * 1000};
+  ::nanosleep(&pause, nullptr);
+}
+
+platform::LockResult lock_directory(platform::DirectoryLock& lock, int wait_seconds) {
+  const int fd = ::open(lock.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    failed_with(lock.failure, errno);
+    return platform::LockResult::failed;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait_seconds);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    if (error == EINTR) {
+      continue;
+    }
+    if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd);
+      failed_with(lock.failure, error);
+      return error == EWOULDBLOCK ? platform::LockResult::busy : platform::LockResult::failed;
+    }
+    pause_briefly();
+  }
+  lock.handle = fd;
+  return platform::LockResult::taken;
+}
+
+bool is_temporary_name(const std::string& name) {
+  return name.size() == temporary_template.size() &&
+         std::string_view(name).substr(0, temporary_prefix.size()) == temporary_prefix;
+}
+
+void remove_stale_temporaries(const platform::DirectoryLock& lock) {
+  std::vector<std::string> names;
+  if (!read_names(lock.directory, names)) {
+    return;
+  }
+  for (const std::string& name : names) {
+    const std::string path = joined(lock.directory, name);
+    struct stat st;
+    if (is_temporary_name(name) && !is_open_temporary(path) && ::lstat(path.c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode)) {
+      ::unlink(path.c_str());
+    }
+  }
+}
+
+void unlock_directory(platform::DirectoryLock& lock) {
+  if (lock.handle >= 0) {
+    ::close(static_cast<int>(lock.handle));
+    lock.handle = -1;
+  }
+}
+
+// Where the file system cannot hold permission bits (FAT, some network
+// shares), the new file keeps those it was given.
+bool mode_cannot_be_held(int error) {
+  return error == ENOSYS || error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
 // The temporary file gets the old file's owner and group where this
@@ -172,38 +345,59 @@ int descriptor_of(const platform::TemporaryFile& file) {
 // those of any file the process creates.
 bool create_beside(const std::string& path, platform::TemporaryFile& file) {
   if (path.empty()) {
-    return false;
+    return failed_with(file.failure, ENOENT);
   }
   const std::string target = link_target(resolve_letter_case(path));
   struct stat old_file;
   const bool replacing = ::stat(target.c_str(), &old_file) == 0;
+  if (replacing && S_ISDIR(old_file.st_mode)) {
+    return failed_with(file.failure, EISDIR);
+  }
   if (replacing && !S_ISREG(old_file.st_mode)) {
+    file.failure = message::not_a_regular_file;
     return false;
   }
   const mode_t mode = replacing ? (old_file.st_mode & 07777) : new_file_mode();
   const std::size_t slash = target.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  // A short temporary name, so that even a target whose name is as long
-  // as the file system allows can be replaced.
-  std::string temporary = directory + ".nodemill-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    return false;
+  std::string temporary = directory + std::string(temporary_template);
+  // Room for the name in the list is made before the file exists, so that
+  // the file and its name in the list come into being together; the list
+  // grows with the signals held back, as the handler reads it.
+  std::string listed = temporary;
+  int fd = -1;
+  {
+    const StopsHeldBack held;
+    open_temporaries.reserve(open_temporaries.size() + 1);
+    fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+      return failed_with(file.failure, errno);
+    }
+    std::copy(temporary.begin(), temporary.end(), listed.begin());
+    open_temporaries.push_back(std::move(listed));
   }
+  file.target = target;
+  file.name = temporary;
+  file.handle = fd;
   if (replacing && ::fchown(fd, old_file.st_uid, old_file.st_gid) != 0) {
     static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old_file.st_gid));
   }
   // The permission bits apply to later opens only, so a read-only mode
   // does not stop the writes through this descriptor.
-  if (::fchmod(fd, mode) != 0) {
+  if (::fchmod(fd, mode) != 0 && !mode_cannot_be_held(errno)) {
+    failed_with(file.failure, errno);
     ::close(fd);
+    const StopsHeldBack held;
     ::unlink(temporary.c_str());
+    forget_temporary(temporary);
+    file.handle = -1;
     return false;
   }
-  file.target = target;
-  file.name = temporary;
-  file.handle = fd;
   return true;
+}
+
+int descriptor_of(const platform::TemporaryFile& file) {
+  return static_cast<int>(file.handle);
 }
 
 // A write may take fewer bytes than it was given, or be interrupted
@@ -214,8 +408,11 @@ bool write_bytes(platform::TemporaryFile& file, std::string_view bytes) {
     if (n < 0 && errno == EINTR) {
       continue;
     }
-    if (n <= 0) {
-      return false;
+    if (n < 0) {
+      return failed_with(file.failure, errno);
+    }
+    if (n == 0) {
+      return failed_with(file.failure, EIO);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -227,7 +424,7 @@ bool flush_to_disk(platform::TemporaryFile& file) {
   do {
     result = ::fsync(descriptor_of(file));
   } while (result != 0 && errno == EINTR);
-  return result == 0;
+  return result == 0 || failed_with(file.failure, errno);
 }
 
 // A descriptor is released by close even when close reports an error, so
@@ -235,11 +432,16 @@ bool flush_to_disk(platform::TemporaryFile& file) {
 bool close_file(platform::TemporaryFile& file) {
   const int fd = descriptor_of(file);
   file.handle = -1;
-  return ::close(fd) == 0;
+  return ::close(fd) == 0 || failed_with(file.failure, errno);
 }
 
-bool rename_over_target(const platform::TemporaryFile& file) {
-  return ::rename(file.name.c_str(), file.target.c_str()) == 0;
+bool rename_over_target(platform::TemporaryFile& file) {
+  const StopsHeldBack held;
+  if (::rename(file.name.c_str(), file.target.c_str()) != 0) {
+    return failed_with(file.failure, errno);
+  }
+  forget_temporary(file.name);
+  return true;
 }
 
 // The new name reaches the disk with the directory: until the directory
@@ -254,7 +456,12 @@ void flush_directory(const platform::TemporaryFile& file) {
 }
 
 bool remove_file(const platform::TemporaryFile& file) {
-  return ::unlink(file.name.c_str()) == 0;
+  const StopsHeldBack held;
+  const bool removed = ::unlink(file.name.c_str()) == 0;
+  if (removed || errno == ENOENT) {
+    forget_temporary(file.name);
+  }
+  return removed;
 }
 
 }  // namespace
@@ -318,14 +525,41 @@ std::FILE* open_for_reading(const std::string& path) {
 }
 
 FileSystem real_file_system() {
-  return FileSystem{create_beside,      write_bytes,     flush_to_disk, close_file,
-                    rename_over_target, flush_directory, remove_file};
+  FileSystem files;
+  files.find_lock_directory = find_lock_directory;
+  files.lock_directory = lock_directory;
+  files.remove_stale_temporaries = remove_stale_temporaries;
+  files.unlock_directory = unlock_directory;
+  files.create_beside = create_beside;
+  files.write = write_bytes;
+  files.flush_to_disk = flush_to_disk;
+  files.close = close_file;
+  files.rename_over_target = rename_over_target;
+  files.flush_directory = flush_directory;
+  files.remove = remove_file;
+  return files;
 }
 
-// Without this, a write past the limit ends the process by SIGXFSZ; with
-// it ignored, the write fails with EFBIG.
+// Without SIGXFSZ ignored, a write past the limit ends the process by
+// that signal; with it ignored, the write fails with EFBIG.
 void prepare_process() {
   static_cast<void>(::signal(SIGXFSZ, SIG_IGN));
+  for (const int signal_number : stop_signals) {
+    handle_stop_signal(signal_number);
+  }
+}
+
+void end_process_now(int status) {
+  {
+    const StopsHeldBack held;
+    for (const std::string& name : open_temporaries) {
+      ::unlink(name.c_str());
+    }
+    open_temporaries.clear();
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
 }
 
 void write_stdout(std::string_view text) {

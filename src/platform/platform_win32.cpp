@@ -4,6 +4,15 @@
 // functions are used. The file system ignores letter case by itself, so
 // paths are used as written. Output files are written as text files: every
 // line feed becomes carriage return and line feed.
+//
+// The temporary files that exist at any moment are kept in one list, so
+// that a run stopped by Ctrl-C, Ctrl-Break or its console closed can remove
+// them before it ends. Windows calls the stop handler on a thread of its
+// own; the list is changed only inside one critical section, together with
+// the creation, rename or removal of its file, and the handler takes that
+// section and never gives it back, so the run can change no file after it.
+// The temporary files are opened so that they can be deleted while open:
+// the handler's deletion takes effect when the process ends.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -11,15 +20,104 @@
 
 #include <io.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+#include "text/primitives.h"
 
 namespace {
+
+// What the stop handler shares with the run (see the top).
+struct OpenTemporaries {
+  CRITICAL_SECTION section;
+  std::vector<std::string> names;
+  OpenTemporaries() { InitializeCriticalSection(&section); }
+};
+OpenTemporaries open_temporaries;
+
+// Holds the critical section of the list for as long as it lives.
+struct ListHeld {
+  ListHeld() { EnterCriticalSection(&open_temporaries.section); }
+  ~ListHeld() { LeaveCriticalSection(&open_temporaries.section); }
+  ListHeld(const ListHeld&) = delete;
+  ListHeld& operator=(const ListHeld&) = delete;
+};
+
+// The full path of `name`, lowercased; empty when it has none.
+std::string full_path_lowercased(const std::string& name) {
+  const DWORD size = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
+  std::string full(size, '\0');
+  const DWORD length = size == 0 ? 0 : GetFullPathNameA(name.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) {
+    return {};
+  }
+  full.resize(length);
+  lower_in_place(full.data(), full.data() + full.size());
+  return full;
+}
+
+// Whether the file of `full_path` (full, lowercased) is one of this
+// process's own temporary files.
+bool is_open_temporary(const std::string& full_path) {
+  const std::vector<std::string>& names = open_temporaries.names;
+  return std::any_of(names.begin(), names.end(), [&full_path](const std::string& name) {
+    return full_path_lowercased(name) == full_path;
+  });
+}
+
+void forget_temporary(const std::string& name) {
+  std::vector<std::string>& names = open_temporaries.names;
+  const auto found = std::find(names.begin(), names.end(), name);
+  if (found != names.end()) {
+    names.erase(found);
+  }
+}
+
+// Removes what is left and ends the process as the console's own handler
+// ends a program stopped by Ctrl-C. The process is ended at once, so that
+// no other thread of it runs into a lock the stopped run held.
+BOOL WINAPI remove_temporaries_and_stop(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  EnterCriticalSection(&open_temporaries.section);
+  for (const std::string& name : open_temporaries.names) {
+    DeleteFileA(name.c_str());
+  }
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
+}
+
+// The system's own text for an error, without its line end.
+std::string system_text(DWORD error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string result = length > 0 && text != nullptr ? std::string(text, length)
+                                                     : "Systemfehler " + std::to_string(error);
+  LocalFree(text);
+  while (!result.empty() && (result.back() == '\r' || result.back() == '\n' ||
+                             result.back() == ' ' || result.back() == '\t')) {
+    result.pop_back();
+  }
+  return result;
+}
+
+bool failed_with(std::string& failure, DWORD error) {
+  failure = system_text(error);
+  return false;
+}
+
+// The name of the temporary files and of the lock file in a directory.
+constexpr const char* temporary_pattern = "~nm*.tmp";
+constexpr const char* lock_file_name = "~nodemill.lck";
 
 bool ends_in_separator(const std::string& path) {
   const char last = path.back();
@@ -55,19 +153,108 @@ HANDLE handle_of(const platform::TemporaryFile& file) {
   return reinterpret_cast<HANDLE>(file.handle);
 }
 
+// A directory's lock is a lock file in it, opened for this process alone
+// and deleted by the system once it is closed, so that it vanishes with the
+// process, however that ends. While one process has it open, no other can
+// open it.
+bool find_lock_directory(const std::string& path, platform::DirectoryLock& lock) {
+  if (path.empty() || ends_in_separator(path)) {
+    return failed_with(lock.failure, path.empty() ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+  }
+  std::string directory = directory_part(path);
+  if (directory.empty()) {
+    directory = ".";
+  }
+  std::string full = full_path_lowercased(directory);
+  if (full.empty()) {
+    return failed_with(lock.failure, GetLastError());
+  }
+  const DWORD attributes = GetFileAttributesA(full.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return failed_with(lock.failure, GetLastError());
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return failed_with(lock.failure, ERROR_DIRECTORY);
+  }
+  if (!ends_in_separator(full)) {
+    full += '\\';
+  }
+  // The file system ignores letter case, so one spelling serves for all.
+  lock.directory = full;
+  return true;
+}
+
+platform::LockResult lock_directory(platform::DirectoryLock& lock, int wait_seconds) {
+  const std::string name = lock.directory + lock_file_name;
+  const DWORD start = GetTickCount();
+  const DWORD wait = static_cast<DWORD>(wait_seconds) * 1000;
+  for (;;) {
+    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      lock.handle = reinterpret_cast<std::intptr_t>(handle);
+      return platform::LockResult::taken;
+    }
+    // Another process has the file open; or it has just closed it, and the
+    // file is being deleted.
+    const DWORD error = GetLastError();
+    const bool held = error == ERROR_SHARING_VIOLATION ||
+                      (error == ERROR_ACCESS_DENIED &&
+                       GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES);
+    if (!held || GetTickCount() - start >= wait) {
+      failed_with(lock.failure, error);
+      return held ? platform::LockResult::busy : platform::LockResult::failed;
+    }
+    Sleep(50);
+  }
+}
+
+void remove_stale_temporaries(const platform::DirectoryLock& lock) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((lock.directory + temporary_pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  std::vector<std::string> names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      std::string name = lock.directory + found.cFileName;
+      lower_in_place(name.data(), name.data() + name.size());
+      names.push_back(name);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  const ListHeld held;
+  for (const std::string& name : names) {
+    if (!is_open_temporary(name)) {
+      DeleteFileA(name.c_str());
+    }
+  }
+}
+
+void unlock_directory(platform::DirectoryLock& lock) {
+  if (lock.handle != -1) {
+    CloseHandle(reinterpret_cast<HANDLE>(lock.handle));
+    lock.handle = -1;
+  }
+}
+
 // Creates a new, empty file next to `path` under a name no other file has.
 // Windows refuses to replace a read-only file; Wine would not, so the check
 // is made here for both alike. A hidden or system file stays hidden or
 // system: the temporary file is created with those attributes.
 bool create_beside(const std::string& path, platform::TemporaryFile& file) {
-  if (path.empty() || ends_in_separator(path)) {
-    return false;
+  if (path.empty()) {
+    return failed_with(file.failure, ERROR_PATH_NOT_FOUND);
+  }
+  if (ends_in_separator(path)) {
+    return failed_with(file.failure, ERROR_ACCESS_DENIED);
   }
   const DWORD old_attributes = GetFileAttributesA(path.c_str());
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
   if (old_attributes != INVALID_FILE_ATTRIBUTES) {
     if ((old_attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-      return false;
+      return failed_with(file.failure, ERROR_ACCESS_DENIED);
     }
     const DWORD kept = old_attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     if (kept != 0) {
@@ -78,9 +265,13 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
       directory_part(path) + "~nm" + std::to_string(GetCurrentProcessId()) + "_";
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
     const std::string name = stem + std::to_string(attempt) + ".tmp";
-    const HANDLE handle =
-        CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+    std::string listed = name;
+    const ListHeld held;
+    open_temporaries.names.reserve(open_temporaries.names.size() + 1);
+    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, attributes, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
+      open_temporaries.names.push_back(std::move(listed));
       file.target = path;
       file.name = name;
       file.handle = reinterpret_cast<std::intptr_t>(handle);
@@ -88,19 +279,22 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
     }
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      return false;
+      return failed_with(file.failure, error);
     }
   }
-  return false;
+  return failed_with(file.failure, ERROR_FILE_EXISTS);
 }
 
-bool write_all(HANDLE handle, const char* data, std::size_t size) {
+bool write_all(platform::TemporaryFile& file, const char* data, std::size_t size) {
   const std::size_t most = std::size_t{1} << 30;  // fits a DWORD on every build
   while (size > 0) {
     DWORD written = 0;
     const DWORD wanted = static_cast<DWORD>(size < most ? size : most);
-    if (!WriteFile(handle, data, wanted, &written, nullptr) || written == 0) {
-      return false;
+    if (!WriteFile(handle_of(file), data, wanted, &written, nullptr)) {
+      return failed_with(file.failure, GetLastError());
+    }
+    if (written == 0) {
+      return failed_with(file.failure, ERROR_WRITE_FAULT);
     }
     data += written;
     size -= written;
@@ -119,22 +313,27 @@ bool write_text(platform::TemporaryFile& file, std::string_view bytes) {
     }
     text += c;
   }
-  return write_all(handle_of(file), text.data(), text.size());
+  return write_all(file, text.data(), text.size());
 }
 
 bool flush_to_disk(platform::TemporaryFile& file) {
-  return FlushFileBuffers(handle_of(file)) != 0;
+  return FlushFileBuffers(handle_of(file)) != 0 || failed_with(file.failure, GetLastError());
 }
 
 bool close_file(platform::TemporaryFile& file) {
   const HANDLE handle = handle_of(file);
   file.handle = -1;
-  return CloseHandle(handle) != 0;
+  return CloseHandle(handle) != 0 || failed_with(file.failure, GetLastError());
 }
 
-bool rename_over_target(const platform::TemporaryFile& file) {
-  return MoveFileExA(file.name.c_str(), file.target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+bool rename_over_target(platform::TemporaryFile& file) {
+  const ListHeld held;
+  if (!MoveFileExA(file.name.c_str(), file.target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return failed_with(file.failure, GetLastError());
+  }
+  forget_temporary(file.name);
+  return true;
 }
 
 // MoveFileEx with MOVEFILE_WRITE_THROUGH returns once the rename is on
@@ -142,7 +341,12 @@ bool rename_over_target(const platform::TemporaryFile& file) {
 void flush_directory(const platform::TemporaryFile&) {}
 
 bool remove_file(const platform::TemporaryFile& file) {
-  return DeleteFileA(file.name.c_str()) != 0;
+  const ListHeld held;
+  const bool removed = DeleteFileA(file.name.c_str()) != 0;
+  if (removed || GetLastError() == ERROR_FILE_NOT_FOUND) {
+    forget_temporary(file.name);
+  }
+  return removed;
 }
 
 }  // namespace
@@ -197,12 +401,37 @@ std::FILE* open_for_reading(const std::string& path) {
 }
 
 FileSystem real_file_system() {
-  return FileSystem{create_beside,      write_text,      flush_to_disk, close_file,
-                    rename_over_target, flush_directory, remove_file};
+  FileSystem files;
+  files.find_lock_directory = find_lock_directory;
+  files.lock_directory = lock_directory;
+  files.remove_stale_temporaries = remove_stale_temporaries;
+  files.unlock_directory = unlock_directory;
+  files.create_beside = create_beside;
+  files.write = write_text;
+  files.flush_to_disk = flush_to_disk;
+  files.close = close_file;
+  files.rename_over_target = rename_over_target;
+  files.flush_directory = flush_directory;
+  files.remove = remove_file;
+  return files;
 }
 
-// Windows has no signal for a file size limit.
-void prepare_process() {}
+// Windows has no signal for a file size limit; a stop from the console is
+// handled (see the top).
+void prepare_process() {
+  SetConsoleCtrlHandler(remove_temporaries_and_stop, TRUE);
+}
+
+// The section is kept: no file can be made or renamed after this.
+void end_process_now(int status) {
+  EnterCriticalSection(&open_temporaries.section);
+  for (const std::string& name : open_temporaries.names) {
+    DeleteFileA(name.c_str());
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
 
 void write_stdout(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);

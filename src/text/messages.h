@@ -128,6 +128,17 @@ inline std::string reason(std::string_view why) {
   return joined({"Grund: ", why, "\n"});
 }
 
+// Another run writes an output file, and went on longer than this one
+// waited (standard error).
+inline std::string written_by_another_run(std::string_view path) {
+  return joined({"FEHLER: ", path, " wird von einem anderen Lauf geschrieben\n"});
+}
+// Why an output file cannot be replaced where the system gives no reason.
+constexpr std::string_view not_a_regular_file = "keine gewoehnliche Datei";
+
+// The run ran out of memory (standard error, and the run ends).
+constexpr std::string_view out_of_memory = "FEHLER: nicht genug Speicher\n";
+
 // The nodelist's check value does not match (standard error, after the
 // scan, instead of the output files).
 inline std::string check_value_wrong(std::string_view path, unsigned expected, unsigned computed) {

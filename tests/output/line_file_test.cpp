@@ -76,13 +76,31 @@ TEST(LineFile, EmptyListCreatesOrEmptiesTheFile) {
   EXPECT_EQ(std::filesystem::file_size(existing), 0U);
 }
 
+// The message of a file that was not written, then the system's reason on
+// a line of its own: `posix_reason`, strerror's text, on POSIX, and a text
+// of the system's on one line elsewhere.
+void expect_not_written(const std::string& err, const std::string& path,
+                        const std::string& posix_reason) {
+  const std::string message = "FEHLER: Fehler beim Schreiben von " + path + "\n";
+#ifdef _WIN32
+  static_cast<void>(posix_reason);
+  ASSERT_EQ(err.substr(0, message.size() + 7), message + "Grund: ") << err;
+  const std::string why = err.substr(message.size() + 7);
+  EXPECT_GT(why.size(), 1U) << err;
+  EXPECT_EQ(why.find('\n'), why.size() - 1) << err;
+  EXPECT_EQ(why.find('\r'), std::string::npos) << err;
+#else
+  EXPECT_EQ(err, message + "Grund: " + posix_reason + "\n");
+#endif
+}
+
 TEST(LineFile, MissingDirectoryIsReportedOnStandardError) {
   TempDir dir;
   const std::string path = dir.file("missing") + "/nodes.inc";
   CaptureConsole capture;
   EXPECT_FALSE(write_line_file(path, {"node x\n"}, capture.console()));
   EXPECT_EQ(capture.out, "erstelle Datei: " + path + "\n");
-  EXPECT_EQ(capture.err, "FEHLER: Fehler beim Schreiben von " + path + "\n");
+  expect_not_written(capture.err, path, "No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(dir.path / "missing"));
 }
 
@@ -90,7 +108,7 @@ TEST(LineFile, EmptyPathIsAFileThatCannotBeWritten) {
   CaptureConsole capture;
   EXPECT_FALSE(write_line_file("", {"node x\n"}, capture.console()));
   EXPECT_EQ(capture.out, "erstelle Datei: \n");
-  EXPECT_EQ(capture.err, "FEHLER: Fehler beim Schreiben von \n");
+  expect_not_written(capture.err, "", "No such file or directory");
 }
 
 // A directory standing where the file should be: reported, and the
@@ -103,7 +121,7 @@ TEST(LineFile, DirectoryInPlaceOfTheFileKeepsItsContent) {
   write_file(inside, "kept\n");
   CaptureConsole capture;
   EXPECT_FALSE(write_line_file(path, {"node x\n"}, capture.console()));
-  EXPECT_EQ(capture.err, "FEHLER: Fehler beim Schreiben von " + path + "\n");
+  expect_not_written(capture.err, path, "Is a directory");
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(read_file(inside), "kept\n");
 }
@@ -150,7 +168,7 @@ TEST(LineFile, WriteFailingPartWayKeepsTheExistingFile) {
   }
   EXPECT_FALSE(written);
   EXPECT_EQ(capture.out, "erstelle Datei: " + path + "\n");
-  EXPECT_EQ(capture.err, "FEHLER: Fehler beim Schreiben von " + path + "\n");
+  expect_not_written(capture.err, path, "File too large");
   EXPECT_EQ(read_file(path), old_content);
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -333,11 +334,14 @@ struct FaultyRun {
     status = run_nodemill({dir.file("nodemill.cfg")}, env);
   }
 
-  // The calls on the file of this name and the messages that name it.
+  // The calls on the file of this name and the messages that name it, each
+  // with the reason line that follows it.
   Calls events_of(const std::string& name) const {
     Calls events;
+    bool taken = false;
     for (const std::string& call : faulty.calls) {
-      if (call.find(name) != std::string::npos) {
+      taken = call.find(name) != std::string::npos || (taken && call.rfind("! Grund: ", 0) == 0);
+      if (taken) {
         events.push_back(call);
       }
     }
@@ -354,33 +358,35 @@ Calls file_events(const std::string& name, std::size_t pieces, std::size_t rest,
                   int call) {
   const std::string turn = "> erstelle Datei: " + name + "\n";
   const std::string failed = "! FEHLER: Fehler beim Schreiben von " + name + "\n";
+  // The reason is the one of the step that failed, not of the clean-up.
+  const std::string why = std::string("! Grund: ") + step_name(step) + " failed (test)\n";
   const std::string abandoned[] = {"close " + name, "remove " + name};
   Calls events = {"create " + name};
   if (step == FileStep::create) {
-    return {events[0], turn, failed};
+    return {events[0], turn, failed, why};
   }
   for (std::size_t n = 1; n <= pieces; ++n) {
     events.push_back(write_call(name, output_piece_size));
     if (step == FileStep::write && static_cast<std::size_t>(call) == n) {
-      events.insert(events.end(), {abandoned[0], abandoned[1], turn, failed});
+      events.insert(events.end(), {abandoned[0], abandoned[1], turn, failed, why});
       return events;
     }
   }
   events.push_back(turn);
   events.push_back(write_call(name, rest));
   if (step == FileStep::write) {
-    events.insert(events.end(), {abandoned[0], abandoned[1], failed});
+    events.insert(events.end(), {abandoned[0], abandoned[1], failed, why});
     return events;
   }
   events.push_back("flush " + name);
   if (step == FileStep::flush || step == FileStep::close) {
-    events.insert(events.end(), {abandoned[0], abandoned[1], failed});
+    events.insert(events.end(), {abandoned[0], abandoned[1], failed, why});
     return events;
   }
   events.push_back("close " + name);
   events.push_back("rename " + name);
   if (step == FileStep::rename) {
-    events.insert(events.end(), {abandoned[1], failed});
+    events.insert(events.end(), {abandoned[1], failed, why});
     return events;
   }
   events.push_back("flush-directory " + name);
@@ -438,10 +444,11 @@ TEST(RunWithFailingFileSystem, EveryStepOfEitherFileWhileTheLinesStream) {
       const bool fails = c.step != FileStep::none && c.step != FileStep::flush_directory;
       const bool nodes_fail = fails && file == "nodes.inc";
       const bool routes_fail = fails && file == "routes.txt";
+      const std::string why = std::string("Grund: ") + step_name(c.step) + " failed (test)\n";
       const std::string nodes_message =
-          "FEHLER: Fehler beim Schreiben von " + run.path_of("nodes.inc") + "\n";
+          "FEHLER: Fehler beim Schreiben von " + run.path_of("nodes.inc") + "\n" + why;
       const std::string routes_message =
-          "FEHLER: Fehler beim Schreiben von " + run.path_of("routes.txt") + "\n";
+          "FEHLER: Fehler beim Schreiben von " + run.path_of("routes.txt") + "\n" + why;
       const std::string scanned = "Bearbeite " + run.path_of("nodelist.213") + "\n";
       const std::string nodes_turn = listing_mode ? ""
                                                   : "erstelle Datei: " + run.path_of("nodes.inc") +
@@ -481,6 +488,68 @@ TEST(RunWithFailingFileSystem, EveryStepOfEitherFileWhileTheLinesStream) {
       EXPECT_EQ(read_file(run.dir.path / "routes.txt"),
                 routes_fail ? earlier_routes : on_disk(route_text()))
           << label;
+      EXPECT_EQ(names_in(run.dir.path),
+                (Names{"binkd.cfg", "nodelist.213", "nodemill.cfg", "nodes.inc", "routes.txt"}))
+          << label;
+    }
+  }
+}
+
+// The lock of the files' directory is taken before the first file is
+// begun and given up only after the last is committed, so that both files
+// come from one run. When another run holds it for the whole wait, that is
+// said at once, no file is begun or has its turn, and the run ends with
+// status 2; when the system refuses it, each file says so in its turn.
+TEST(RunWithFailingFileSystem, TheLockOfTheOutputDirectory) {
+  const auto index_of = [](const Calls& calls, const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) - calls.begin();
+  };
+  for (const bool listing_mode : {false, true}) {
+    for (const FileStep step : {FileStep::none, FileStep::busy, FileStep::lock}) {
+      const std::string label =
+          std::string(step_name(step)) + (listing_mode ? ", listing mode" : "");
+      FaultyRun run;
+      run.faulty.failing = step;
+      run.run(nodelist_text(), listing_mode);
+      const Calls& calls = run.faulty.calls;
+      const std::string directory = run.dir.path.filename().string();
+      const auto lock = index_of(calls, "lock " + directory);
+      ASSERT_LT(lock, static_cast<std::ptrdiff_t>(calls.size())) << label;
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), "lock " + directory), 1) << label;
+      const std::string routes = run.path_of("routes.txt");
+      const std::string nodes = run.path_of("nodes.inc");
+      if (step == FileStep::none) {
+        EXPECT_EQ(run.status, exit_complete) << label;
+        const auto unlock = index_of(calls, "unlock " + directory);
+        const auto first_create =
+            index_of(calls, listing_mode ? "create routes.txt" : "create nodes.inc");
+        const auto last_flush = index_of(calls, "flush-directory routes.txt");
+        EXPECT_LT(lock, first_create) << label;
+        EXPECT_LT(last_flush, unlock) << label;
+        EXPECT_LT(unlock, static_cast<std::ptrdiff_t>(calls.size())) << label;
+        continue;
+      }
+      EXPECT_EQ(run.status, exit_incomplete) << label;
+      EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                              [](const std::string& c) { return c.rfind("create ", 0) == 0; }),
+                0)
+          << label;
+      if (step == FileStep::busy) {
+        EXPECT_EQ(run.err, "FEHLER: " + (listing_mode ? routes : nodes) +
+                               " wird von einem anderen Lauf geschrieben\n"
+                               "Grund: busy failed (test)\n")
+            << label;
+        EXPECT_EQ(run.out.find("erstelle Datei"), std::string::npos) << label;
+      } else {
+        const std::string why = "Grund: lock failed (test)\n";
+        EXPECT_EQ(run.err,
+                  (listing_mode ? "" : "FEHLER: Fehler beim Schreiben von " + nodes + "\n" + why) +
+                      "FEHLER: Fehler beim Schreiben von " + routes + "\n" + why)
+            << label;
+      }
+      EXPECT_NE(run.out.find("3000 - Eintraege mit Flag(s)"), std::string::npos) << label;
+      EXPECT_EQ(read_file(run.dir.path / "nodes.inc"), earlier_content) << label;
+      EXPECT_EQ(read_file(run.dir.path / "routes.txt"), earlier_routes) << label;
       EXPECT_EQ(names_in(run.dir.path),
                 (Names{"binkd.cfg", "nodelist.213", "nodemill.cfg", "nodes.inc", "routes.txt"}))
           << label;

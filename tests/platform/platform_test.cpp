@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -177,6 +178,52 @@ TEST(FileOperations, ReportWhatTheSystemRefuses) {
   EXPECT_FALSE(files.rename_over_target(file));
   EXPECT_EQ(names_in(temp.path), Names{"nodes.inc"});
   EXPECT_EQ(read_file(path), "earlier\n");
+}
+
+// --- the directory locks ------------------------------------------------
+
+using platform::LockResult;
+
+// One holder at a time for a directory, whichever path into it names it:
+// while the lock is held, another taking of it waits for as long as it may
+// and is refused; once given up, it is taken at once. No lock file is left.
+TEST(DirectoryLock, OneHolderAtATimeWhicheverPathNamesIt) {
+  TempDir temp;
+  fs::create_directory(temp.path / "out");
+  const platform::FileSystem files = platform::real_file_system();
+  platform::DirectoryLock first;
+  platform::DirectoryLock second;
+  ASSERT_TRUE(files.find_lock_directory(temp.file("out") + "/nodes.inc", first));
+  ASSERT_TRUE(files.find_lock_directory(temp.file("out") + "/./routes.txt", second));
+  EXPECT_EQ(first.directory, second.directory);
+  ASSERT_EQ(files.lock_directory(first, 0), LockResult::taken);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(files.lock_directory(second, 1), LockResult::busy);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_FALSE(second.failure.empty());
+  files.unlock_directory(first);
+  EXPECT_EQ(files.lock_directory(second, 0), LockResult::taken);
+  files.unlock_directory(second);
+  files.unlock_directory(second);  // a second time does nothing
+  EXPECT_EQ(names_in(temp.path / "out"), Names{});
+}
+
+// A directory that is not there, or a file in its place, cannot be locked,
+// and the system says why.
+TEST(DirectoryLock, ADirectoryThatIsNotThereIsRefusedWithTheSystemsReason) {
+  TempDir temp;
+  write_file(temp.path / "plain", "a file\n");
+  const platform::FileSystem files = platform::real_file_system();
+  for (const std::string& path :
+       {std::string(), temp.file("missing") + "/nodes.inc", temp.file("plain") + "/nodes.inc"}) {
+    platform::DirectoryLock lock;
+    const bool found = files.find_lock_directory(path, lock);
+    const bool taken = found && files.lock_directory(lock, 0) == LockResult::taken;
+    EXPECT_FALSE(taken) << path;
+    EXPECT_FALSE(lock.failure.empty()) << path;
+    EXPECT_EQ(lock.failure.find('\n'), std::string::npos) << path;
+  }
+  EXPECT_EQ(names_in(temp.path), Names{"plain"});
 }
 
 }  // namespace

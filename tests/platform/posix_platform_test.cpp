@@ -300,6 +300,36 @@ TEST(PosixFileOperations, AWritePastTheFileSizeLimitFails) {
   EXPECT_TRUE(names_in(temp.path).empty());
 }
 
+// Under the lock of a directory, the temporary files that dead runs left
+// there are removed: files of the temporary files' name and nothing else,
+// and never one of this process's own.
+TEST(PosixFileOperations, StaleTemporariesGoOthersStay) {
+  TempDir temp;
+  const platform::FileSystem files = platform::real_file_system();
+  platform::TemporaryFile own;
+  ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), own));
+  const std::string own_name = fs::path(own.name).filename().string();
+  for (const char* name : {".nodemill-AbC123", ".nodemill-zz9zz9"}) {
+    write_file(temp.path / name, "left by a killed run\n");
+  }
+  for (const char* name :
+       {".nodemill-toolong1", ".nodemill-short", "nodemill-abc123", "x.nodemill-abc12"}) {
+    write_file(temp.path / name, "not ours\n");
+  }
+  fs::create_directory(temp.path / ".nodemill-Dir123");
+  platform::DirectoryLock lock;
+  ASSERT_TRUE(files.find_lock_directory(temp.file("nodes.inc"), lock));
+  ASSERT_EQ(files.lock_directory(lock, 0), platform::LockResult::taken);
+  files.remove_stale_temporaries(lock);
+  files.unlock_directory(lock);
+  std::vector<std::string> expected = {".nodemill-Dir123", ".nodemill-short",  ".nodemill-toolong1",
+                                       "nodemill-abc123",  "x.nodemill-abc12", own_name};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(temp.path), expected);
+  EXPECT_TRUE(files.close(own));
+  EXPECT_TRUE(files.remove(own));
+}
+
 }  // namespace
 
 #endif  // _WIN32

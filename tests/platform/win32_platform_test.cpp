@@ -204,6 +204,33 @@ TEST(Win32ReplaceFile, AFileHeldOpenElsewhereStaysWhole) {
   EXPECT_EQ(names_in(temp.slashed()), (std::vector<std::string>{"nodes.inc"}));
 }
 
+// Under the lock of a directory, the temporary files that dead runs left
+// there are removed: files of the temporary files' name and nothing else,
+// and never one of this process's own, though it could be deleted open.
+TEST(Win32ReplaceFile, StaleTemporariesGoOthersStay) {
+  TempDir temp;
+  const platform::FileSystem files = platform::real_file_system();
+  platform::TemporaryFile own;
+  ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), own));
+  const std::string own_name = fs::path(own.name).filename().string();
+  for (const char* name : {"~nm4242_0.tmp", "~NM17_3.TMP"}) {
+    write_file(temp.path / name, "left by a killed run\n");
+  }
+  for (const char* name : {"~nm4242_0.txt", "nm4242_0.tmp"}) {
+    write_file(temp.path / name, "not ours\n");
+  }
+  platform::DirectoryLock lock;
+  ASSERT_TRUE(files.find_lock_directory(temp.file("nodes.inc"), lock));
+  ASSERT_EQ(files.lock_directory(lock, 0), platform::LockResult::taken);
+  files.remove_stale_temporaries(lock);
+  files.unlock_directory(lock);
+  std::vector<std::string> expected = {"nm4242_0.tmp", "~nm4242_0.txt", own_name};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(temp.slashed()), expected);
+  EXPECT_TRUE(files.close(own));
+  EXPECT_TRUE(files.remove(own));
+}
+
 }  // namespace
 
 #endif  // _WIN32

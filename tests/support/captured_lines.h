@@ -16,7 +16,8 @@
 
 namespace test_support {
 
-// File operations that keep every file in memory and never fail.
+// File operations that keep every file in memory and never fail, but for
+// an empty path, which names no file, as on every platform.
 struct MemoryFiles {
   std::vector<std::string> written;             // the bytes of each file begun, by handle
   std::map<std::string, std::string> in_place;  // committed files, by the path they replaced
@@ -26,6 +27,10 @@ struct MemoryFiles {
   platform::FileSystem operations() {
     platform::FileSystem f;
     f.create_beside = [this](const std::string& path, platform::TemporaryFile& file) {
+      if (path.empty()) {
+        file.failure = "no name (test)";
+        return false;
+      }
       file.target = path;
       file.name = path + ".tmp";
       file.handle = static_cast<std::intptr_t>(written.size());
@@ -39,7 +44,7 @@ struct MemoryFiles {
     };
     f.flush_to_disk = [](platform::TemporaryFile&) { return true; };
     f.close = [](platform::TemporaryFile&) { return true; };
-    f.rename_over_target = [this](const platform::TemporaryFile& file) {
+    f.rename_over_target = [this](platform::TemporaryFile& file) {
       in_place[file.target] = written[static_cast<std::size_t>(file.handle)];
       return true;
     };

@@ -6,7 +6,11 @@
 // A failing step fails as it can on a real disk: a write after writing
 // part of its bytes, a close after releasing the file, the other steps
 // without doing anything (a directory's flush, which reports nothing, is
-// then left out).
+// then left out). A failing step gives the text "STEP failed (test)" as
+// the system's reason, so that a test sees which reason reaches the
+// message. The directory's lock is "busy" when another run is to hold it
+// for the whole wait, and fails for a reason of the system as "lock"; the
+// failing file then names the directory.
 #pragma once
 
 #include <filesystem>
@@ -20,7 +24,18 @@
 
 namespace test_support {
 
-enum class FileStep { none, create, write, flush, close, rename, flush_directory, remove };
+enum class FileStep {
+  none,
+  create,
+  write,
+  flush,
+  close,
+  rename,
+  flush_directory,
+  remove,
+  lock,
+  busy
+};
 
 inline const char* step_name(FileStep step) {
   switch (step) {
@@ -40,6 +55,10 @@ inline const char* step_name(FileStep step) {
       return "flush-directory";
     case FileStep::remove:
       return "remove";
+    case FileStep::lock:
+      return "lock";
+    case FileStep::busy:
+      return "busy";
   }
   return "?";
 }
@@ -63,6 +82,15 @@ struct FaultyFileSystem {
     return std::filesystem::path(path).filename().string();
   }
 
+  // The last name of a directory's path, with or without a separator at
+  // its end.
+  static std::string directory_name_of(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) {
+      path.pop_back();
+    }
+    return name_of(path);
+  }
+
   // Records a call of `step` on the file replacing `path` and tells whether
   // it is the one to fail.
   bool fails_now(FileStep step, const std::string& path, const std::string& detail = "") {
@@ -77,28 +105,58 @@ struct FaultyFileSystem {
     return counted && step == failing && number == failing_call;
   }
 
+  static bool failed(FileStep step, std::string& failure) {
+    failure = std::string(step_name(step)) + " failed (test)";
+    return false;
+  }
+
   // The file operations bound to this object, which must outlive them.
+  // The lock's calls are recorded with the name of the directory locked.
   platform::FileSystem files() {
     platform::FileSystem f;
+    f.find_lock_directory = real.find_lock_directory;
+    f.lock_directory = [this](platform::DirectoryLock& lock, int wait_seconds) {
+      const std::string call = "lock " + directory_name_of(lock.directory);
+      calls.push_back(call);
+      if (on_call) {
+        on_call(call);
+      }
+      const bool counted =
+          failing_file.empty() || failing_file == directory_name_of(lock.directory);
+      if (counted && (failing == FileStep::lock || failing == FileStep::busy)) {
+        failed(failing, lock.failure);
+        return failing == FileStep::lock ? platform::LockResult::failed
+                                         : platform::LockResult::busy;
+      }
+      return real.lock_directory(lock, wait_seconds);
+    };
+    f.remove_stale_temporaries = real.remove_stale_temporaries;
+    f.unlock_directory = [this](platform::DirectoryLock& lock) {
+      calls.push_back("unlock " + directory_name_of(lock.directory));
+      real.unlock_directory(lock);
+    };
     f.create_beside = [this](const std::string& path, platform::TemporaryFile& file) {
-      return !fails_now(FileStep::create, path) && real.create_beside(path, file);
+      return fails_now(FileStep::create, path) ? failed(FileStep::create, file.failure)
+                                               : real.create_beside(path, file);
     };
     f.write = [this](platform::TemporaryFile& file, std::string_view bytes) {
       if (fails_now(FileStep::write, file.target, " " + std::to_string(bytes.size()))) {
         real.write(file, bytes.substr(0, bytes.size() / 2));
-        return false;
+        return failed(FileStep::write, file.failure);
       }
       return real.write(file, bytes);
     };
     f.flush_to_disk = [this](platform::TemporaryFile& file) {
-      return !fails_now(FileStep::flush, file.target) && real.flush_to_disk(file);
+      return fails_now(FileStep::flush, file.target) ? failed(FileStep::flush, file.failure)
+                                                     : real.flush_to_disk(file);
     };
     f.close = [this](platform::TemporaryFile& file) {
       const bool fails = fails_now(FileStep::close, file.target);
-      return real.close(file) && !fails;
+      return real.close(file) && (!fails || failed(FileStep::close, file.failure));
     };
-    f.rename_over_target = [this](const platform::TemporaryFile& file) {
-      return !fails_now(FileStep::rename, file.target) && real.rename_over_target(file);
+    f.rename_over_target = [this](platform::TemporaryFile& file) {
+      return fails_now(FileStep::rename, file.target) ? failed(FileStep::rename, file.failure)
+                                                      : real.rename_over_target(file);
     };
     f.flush_directory = [this](const platform::TemporaryFile& file) {
       if (!fails_now(FileStep::flush_directory, file.target)) {

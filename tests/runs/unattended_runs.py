@@ -1,0 +1,373 @@
+#!/usr/bin/env python3
+"""Runs of the real program as a timer runs it unattended: stopped, killed,
+out of memory, or started while other runs write the same output files.
+
+  unattended_runs.py --program PATH [--prefix WINE] [--platform posix|windows]
+                     --case CASE [--sanitized]
+
+CASE is one of:
+
+  stopped     a run stopped by SIGTERM, SIGINT or SIGHUP while it writes a
+              large list removes its temporary files, keeps the earlier
+              output files and ends by that signal; under Wine, a run
+              stopped by Ctrl-C (Wine's SIGINT) ends as Windows ends it
+  killed      a run killed outright (SIGKILL) leaves its temporary files;
+              the next run removes them and writes complete files
+  waiting     a run started while another writes the same files waits for
+              it and removes none of its temporary files meanwhile; both
+              then end well and leave complete files
+  concurrent  runs started at once on the same output files, each from a
+              nodelist of its own, leave complete files, the node-line
+              file and the routing file from one run, and no temporary file
+  wait_limit  a run that waits for another longer than 60 seconds gives up
+              with its message and exit status 2, the earlier files kept
+  memory      at every memory limit from the smallest the program loads in
+              to one it runs in, a run ends complete or with its message,
+              status 2, the earlier files kept and no temporary file (POSIX;
+              not under AddressSanitizer, which cannot run under a limit)
+
+Runs are told apart by their nodelists; a run that holds the lock is kept
+holding it by stopping its process (SIGSTOP) once its temporary file is
+there, and let go on by SIGCONT. Nothing waits a guessed time for the
+program to get somewhere: each step waits for what shows it (a temporary
+file, the end of a process), bounded in time.
+"""
+
+import argparse
+import os
+import resource
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+EARLIER_NODES = b"node 2:999/1@fidonet earlier.example - # earlier\n"
+EARLIER_ROUTES = b"2:999/1.0 2:999/1.* \n"
+CONFIG = ("nodelist {list}\nnodescan IBN\ndomainname @fidonet\n"
+          "binkdout ./nodes.inc\nitrackroutingfile ./routes.txt\ndefault_zone 2\n")
+# A large list: about 46 MB, a run of a few hundred milliseconds, most of
+# it spent writing, so that a run is certainly still writing when its
+# temporary file has appeared.
+LARGE = 600000
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, text):
+    if not condition:
+        raise Failed(text)
+
+
+def write_list(path, net, nodes):
+    """A nodelist of one net whose nodes all publish a host."""
+    with open(path, "w", newline="") as f:
+        f.write(f"Host,{net},Net_{net},City,Ann_Smith,-Unpublished-,300,CM\r\n")
+        chunk = []
+        for n in range(1, nodes + 1):
+            chunk.append(f",{n},Sys_{n},Town,Op_{n},-Unpublished-,300,CM,IBN:host{n}.n{net}.example\r\n")
+            if len(chunk) == 10000:
+                f.write("".join(chunk))
+                chunk = []
+        f.write("".join(chunk))
+        f.write("\x1a")
+
+
+class Setup:
+    def __init__(self, opts):
+        self.opts = opts
+        self.work = tempfile.mkdtemp(prefix="nodemill-runs-")
+        self.lists = {}
+
+    def cleanup(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def add_list(self, net, nodes):
+        """A configuration reading a list of its own, writing the shared files."""
+        folder = f"lists{net}"
+        os.makedirs(self.path(folder), exist_ok=True)
+        write_list(self.path(f"{folder}/nodelist.100"), net, nodes)
+        with open(self.path(f"config{net}.cfg"), "w") as f:
+            f.write(CONFIG.format(list=f"./{folder}/nodelist"))
+        self.lists[net] = nodes
+        return f"config{net}.cfg"
+
+    def write_earlier(self):
+        for name, data in (("nodes.inc", EARLIER_NODES), ("routes.txt", EARLIER_ROUTES)):
+            with open(self.path(name), "wb") as f:
+                f.write(data.replace(b"\n", self.line_end()))
+
+    def line_end(self):
+        return b"\r\n" if self.opts.platform == "windows" else b"\n"
+
+    def command(self, config):
+        return shlex.split(self.opts.prefix) + [os.path.abspath(self.opts.program), config]
+
+    def start(self, config, limit=None):
+        def preexec():
+            if limit is not None:
+                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        return subprocess.Popen(self.command(config), cwd=self.work, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                preexec_fn=preexec if limit is not None else None)
+
+    def temporaries(self):
+        """The temporary files of any run in the working directory."""
+        names = os.listdir(self.work)
+        if self.opts.platform == "windows":
+            return sorted(n for n in names if n.lower().startswith("~nm") and n.lower().endswith(".tmp"))
+        return sorted(n for n in names if n.startswith(".nodemill-"))
+
+    def leftovers(self):
+        """Everything but what the run may leave: the lists, configurations, outputs."""
+        return sorted(n for n in os.listdir(self.work)
+                      if not (n.startswith("lists") or n.endswith(".cfg") or n in ("nodes.inc", "routes.txt")))
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def expected(self, net):
+        """The files a complete run of the list of `net` writes."""
+        nodes = []
+        routes = []
+        for n in range(1, self.lists[net] + 1):
+            nodes.append(f"node 2:{net}/{n}@fidonet host{n}.n{net}.example - # op_{n}\n")
+            routes.append(f"2:{net}/{n}.0 2:{net}/{n}.* \n")
+        end = self.line_end()
+        return ("".join(nodes).encode().replace(b"\n", end), "".join(routes).encode().replace(b"\n", end))
+
+    def check_files_of(self, net, what):
+        nodes, routes = self.expected(net)
+        check(self.read("nodes.inc") == nodes, f"{what}: nodes.inc is not the complete file of net {net}")
+        check(self.read("routes.txt") == routes, f"{what}: routes.txt is not the complete file of net {net}")
+
+    def check_earlier_files(self, what):
+        end = self.line_end()
+        check(self.read("nodes.inc") == EARLIER_NODES.replace(b"\n", end), f"{what}: nodes.inc was changed")
+        check(self.read("routes.txt") == EARLIER_ROUTES.replace(b"\n", end), f"{what}: routes.txt was changed")
+
+
+def wait_for(condition, seconds, what):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            raise Failed(f"waited {seconds} s in vain for {what}")
+        time.sleep(0.001)
+
+
+def wait_for_temporary(setup, process, what):
+    """Waits until `process` has a temporary file, while it is still running."""
+    wait_for(lambda: setup.temporaries() or process.poll() is not None, 60, f"{what}: a temporary file")
+    check(process.poll() is None, f"{what}: the run ended before its temporary file was seen")
+
+
+def finish(process, seconds, what):
+    try:
+        out, err = process.communicate(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.communicate()
+        raise Failed(f"{what}: the run had not ended after {seconds} s")
+    return process.returncode, out, err
+
+
+# Wine hands a SIGINT to the program as Ctrl-C, and ends a program stopped
+# by it as Windows does, with STATUS_CONTROL_C_EXIT (0xC000013A), of which
+# a POSIX parent sees the low byte.
+WINDOWS_CONTROL_C_EXIT = 0xC000013A & 0xFF
+
+
+def case_stopped(setup):
+    config = setup.add_list(501, LARGE)
+    if setup.opts.platform == "windows":
+        stops = [(signal.SIGINT, WINDOWS_CONTROL_C_EXIT)]
+    else:
+        stops = [(stop, -stop) for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)]
+    for stop, expected in stops:
+        what = stop.name
+        setup.write_earlier()
+        run = setup.start(config)
+        wait_for_temporary(setup, run, what)
+        run.send_signal(stop)
+        status, _, err = finish(run, 60, what)
+        check(status == expected, f"{what}: exit status {status}, expected {expected}; stderr {err!r}")
+        check(setup.leftovers() == [], f"{what}: left {setup.leftovers()}")
+        setup.check_earlier_files(what)
+
+
+def case_killed(setup):
+    config = setup.add_list(502, LARGE)
+    setup.write_earlier()
+    run = setup.start(config)
+    wait_for_temporary(setup, run, "the killed run")
+    run.kill()
+    finish(run, 60, "the killed run")
+    left = setup.temporaries()
+    check(left != [], "the killed run left no temporary file to be removed")
+    setup.check_earlier_files("the killed run")
+    status, _, err = finish(setup.start(config), 120, "the next run")
+    check(status == 0, f"the next run: exit status {status}, stderr {err!r}")
+    check(setup.leftovers() == [], f"the next run left {setup.leftovers()} (the killed one left {left})")
+    setup.check_files_of(502, "the next run")
+
+
+def case_waiting(setup):
+    first = setup.add_list(503, LARGE)
+    second = setup.add_list(504, 300)
+    setup.write_earlier()
+    holder = setup.start(first)
+    try:
+        wait_for_temporary(setup, holder, "the first run")
+        holder.send_signal(signal.SIGSTOP)
+        held = setup.temporaries()
+        waiting = setup.start(second)
+        # Time enough for the second run to start, even under Wine, and to
+        # do harm if it did not wait; it must still be waiting then.
+        time.sleep(3)
+        check(waiting.poll() is None, "the second run did not wait for the first")
+        check(all(name in setup.temporaries() for name in held),
+              f"the second run removed a temporary file of the first: {held} -> {setup.temporaries()}")
+        setup.check_earlier_files("while the first run is held")
+    finally:
+        holder.send_signal(signal.SIGCONT)
+    status, _, err = finish(holder, 120, "the first run")
+    check(status == 0, f"the first run: exit status {status}, stderr {err!r}")
+    status, _, err = finish(waiting, 120, "the second run")
+    check(status == 0, f"the second run: exit status {status}, stderr {err!r}")
+    check(setup.leftovers() == [], f"left {setup.leftovers()}")
+    setup.check_files_of(504, "after both runs")
+
+
+def case_concurrent(setup):
+    nets = list(range(601, 609))
+    # Lists of different sizes, so that a file mixed of two runs shows.
+    configs = {net: setup.add_list(net, 20000 + 7000 * (net - 601)) for net in nets}
+    for round_number in range(3):
+        setup.write_earlier()
+        runs = {net: setup.start(configs[net]) for net in nets}
+        for net, run in runs.items():
+            status, _, err = finish(run, 240, f"round {round_number}, net {net}")
+            check(status == 0, f"round {round_number}, net {net}: exit status {status}, stderr {err!r}")
+        check(setup.leftovers() == [], f"round {round_number}: left {setup.leftovers()}")
+        first = setup.read("nodes.inc").split(b"\n", 1)[0]
+        net = next((n for n in nets if first.startswith(f"node 2:{n}/".encode())), None)
+        check(net is not None, f"round {round_number}: nodes.inc begins {first!r}")
+        setup.check_files_of(net, f"round {round_number}")
+
+
+def case_wait_limit(setup):
+    first = setup.add_list(505, LARGE)
+    second = setup.add_list(506, 300)
+    setup.write_earlier()
+    holder = setup.start(first)
+    try:
+        wait_for_temporary(setup, holder, "the first run")
+        holder.send_signal(signal.SIGSTOP)
+        started = time.monotonic()
+        status, out, err = finish(setup.start(second), 180, "the waiting run")
+        waited = time.monotonic() - started
+    finally:
+        holder.send_signal(signal.SIGCONT)
+    end = setup.line_end()
+    message = b"FEHLER: ./nodes.inc wird von einem anderen Lauf geschrieben" + end + b"Grund: "
+    check(status == 2, f"the waiting run: exit status {status}, stderr {err!r}")
+    check(err.startswith(message) and err.endswith(end) and err.count(end) == 2 and len(err) > len(message) + 2,
+          f"the waiting run: stderr {err!r}")
+    check(b"erstelle Datei" not in out, f"the waiting run began a file: {out!r}")
+    check(60 <= waited < 120, f"the waiting run gave up after {waited:.1f} s")
+    setup.check_earlier_files("after the waiting run")
+    status, _, err = finish(holder, 120, "the first run")
+    check(status == 0, f"the first run: exit status {status}, stderr {err!r}")
+    check(setup.leftovers() == [], f"left {setup.leftovers()}")
+    setup.check_files_of(505, "after the first run")
+
+
+def case_memory(setup):
+    if setup.opts.platform != "posix":
+        print("memory: a limit of the address space is a POSIX case")
+        return SKIP
+    if setup.opts.sanitized:
+        print("memory: AddressSanitizer reserves more address space than any limit allows")
+        return SKIP
+    # Both modes, on a list large enough for several pieces of each file.
+    config = setup.add_list(507, 30000)
+    binkp = "binkp.cfg"
+    with open(setup.path(binkp), "w") as f:
+        f.write(open(setup.path(config)).read() + "binkdhosts fts1038\n")
+    for cfg in (config, binkp):
+        outcomes = set()
+        step = 64 * 1024
+        limit = 1024 * 1024
+        while True:
+            setup.write_earlier()
+            status, out, err = finish(setup.start(cfg, limit), 60, f"{cfg} within {limit} bytes")
+            what = f"{cfg} within {limit} bytes"
+            if status == 127 and b"error while loading shared libraries" in err:
+                outcomes.add("does not load")
+            elif status == 0:
+                check(err == b"", f"{what}: stderr {err!r}")
+                if cfg == config:
+                    setup.check_files_of(507, what)
+                else:
+                    check(setup.read("nodes.inc").count(b"\n") == 30000, f"{what}: nodes.inc")
+                outcomes.add("complete")
+                break
+            else:
+                check(status == 2, f"{what}: exit status {status}, stderr {err!r}")
+                check(err == b"FEHLER: nicht genug Speicher\n", f"{what}: stderr {err!r}")
+                setup.check_earlier_files(what)
+                outcomes.add("out of memory")
+                # What was printed before the memory ran out is not lost.
+                if out.startswith(b"Bearbeite ./lists507/nodelist.100\n"):
+                    outcomes.add("out of memory while scanning")
+            check(setup.leftovers() == [], f"{what}: left {setup.leftovers()}")
+            limit += step
+            check(limit < 512 * 1024 * 1024, f"{cfg}: no limit up to 512 MB lets the run end")
+        check("out of memory while scanning" in outcomes,
+              f"{cfg}: no limit gave the message after the scan began ({outcomes})")
+    return 0
+
+
+CASES = {
+    "stopped": case_stopped,
+    "killed": case_killed,
+    "waiting": case_waiting,
+    "concurrent": case_concurrent,
+    "wait_limit": case_wait_limit,
+    "memory": case_memory,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--prefix", default="", help="command prefix, such as wine")
+    parser.add_argument("--platform", choices=["posix", "windows"], default="posix")
+    parser.add_argument("--case", choices=sorted(CASES), required=True)
+    parser.add_argument("--sanitized", action="store_true", help="the program is built with ASan")
+    opts = parser.parse_args()
+    setup = Setup(opts)
+    try:
+        result = CASES[opts.case](setup)
+    except Failed as failure:
+        print(f"{opts.case}: FAILED: {failure} (in {setup.work})")
+        return 1
+    setup.cleanup()
+    if result == SKIP:
+        return SKIP
+    print(f"{opts.case}: ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
