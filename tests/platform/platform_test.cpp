@@ -114,12 +114,6 @@ TEST(ListDirectory, ADirectoryThatCannotBeListed) {
     platform::InputFailure failure;
     EXPECT_FALSE(platform::list_directory(c.directory, entries, failure)) << c.directory;
     EXPECT_TRUE(entries.empty()) << c.directory;
-#ifdef _WIN32
-    // Windows does not tell a file inside the path from a missing part.
-    if (!c.missing) {
-      continue;
-    }
-#endif
     EXPECT_EQ(failure.missing, c.missing) << c.directory;
     EXPECT_FALSE(failure.reason.empty()) << c.directory;
     EXPECT_EQ(failure.reason.find_first_of("\r\n"), std::string::npos) << failure.reason;
