@@ -8,7 +8,10 @@ zones, regions, hosts (nets) and hubs with their ordinary nodes, Pvt, Hold
 and Down entries, with a comment block now and then. About a third of the
 entries carry IBN or INA flags, with or without a host name and a port, in
 varied letter case; the others carry modem and other Internet flags only.
-Lines end in CR LF and the file ends with the byte 0x1A.
+Lines end in CR LF and the file ends with the byte 0x1A. The header, the
+first line, ends in the list's check value, the CRC-16/XMODEM of every byte
+after the header's line end up to the 0x1A, as a distributed nodelist's
+does, so that Nodemill checks it as it checks a real one.
 
 The output depends on LINES, the seed and the day number only: the same
 arguments always give the same bytes, on any machine and Python 3 version
@@ -17,6 +20,7 @@ seed is kept stable).
 """
 
 import argparse
+import binascii
 import sys
 
 SYLLABLES = (
@@ -84,8 +88,17 @@ def generate(count, seed, day):
         if len(lines) == count:
             break
         lines.append(line)
-    text = "".join(line + "\r\n" for line in lines) + "\x1a"
-    return text.encode("latin-1")
+    if not lines:
+        return b"\x1a"
+    body = "".join(line + "\r\n" for line in lines[1:]).encode("latin-1")
+    header = lines[0] % check_value(body)
+    return header.encode("latin-1") + b"\r\n" + body + b"\x1a"
+
+
+def check_value(body):
+    """The CRC-16/XMODEM of a body whose lines end in CR LF (binascii's
+    crc_hqx is that CRC, from the initial value 0)."""
+    return binascii.crc_hqx(body, 0)
 
 
 def entries(rnd, day):
@@ -192,9 +205,11 @@ def entries(rnd, day):
             keyword, number, system, place or pick(PLACES), person(), phone(ip_node), baud,
             flag_field(ip_node))
 
-    # The header, as a nodelist's compiler writes it.
-    yield ";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number %d : %05d" % (
-        day, below(65536))
+    # The header, as a nodelist's compiler writes it; the caller puts in the
+    # check value for %05d. (The number drawn for it before the list had
+    # one is still drawn, so that the rest of the list stays as it was.)
+    below(65536)
+    yield ";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number %d : %%05d" % day
     yield ";A"
     yield ";A  Generated for benchmarking; every name, number and host in it is made up."
     yield ";A"

@@ -23,8 +23,16 @@ repetitions differ, so no address occurs twice (but for nodes listed before
 any Zone line). Everything else of each line, the number's neighbours
 included, stays as it is; repetition 0 is SOURCE itself. The output depends
 on SOURCE and LINES only.
+
+When SOURCE's first line is a nodelist header with a check value (";A ...
+: 22374"), the output's first line carries the check value of the output
+instead: the CRC-16/XMODEM of every byte after that line's line end up to
+the closing 0x1A, each line feed not after a carriage return counted as
+carriage return and line feed. So Nodemill checks the list as it checks a
+real one. A first line without a value stays without one.
 """
 
+import binascii
 import re
 import sys
 
@@ -32,6 +40,9 @@ import sys
 # second one.
 NUMBERED = re.compile(rb"^(zone|region|host),([0-9]+)(?=[,\r\n]|$)", re.IGNORECASE)
 HIGHEST_NET = 32767
+# A header: ";A", and at the end a colon, blanks, and 1 to 5 digits, then
+# blanks or tabs before the line end.
+HEADER = re.compile(rb"^(;A.*:[ ]*)([0-9]{1,5})([ \t]*\r?\n?)$", re.DOTALL)
 
 
 def main():
@@ -44,7 +55,7 @@ def main():
     if not lines:
         sys.stderr.write("repeat_nodelist.py: %s holds no line\n" % source)
         return 1
-    data = repeated(lines, count)
+    data = with_check_value(repeated(lines, count))
     with open(output, "wb") as out:
         out.write(data)
     return 0
@@ -58,6 +69,18 @@ def source_lines(data):
     if lines and not lines[-1].endswith(b"\n"):
         lines[-1] += b"\r\n" if lines[0].endswith(b"\r\n") else b"\n"
     return lines
+
+
+def with_check_value(data):
+    """The list with its header's check value made right, when its first
+    line is a header with a value up to 65535."""
+    end = data.find(b"\n") + 1 or len(data)
+    header = HEADER.match(data[:end])
+    if not header or int(header.group(2)) > 0xFFFF:
+        return data
+    body = data[end:].split(b"\x1a", 1)[0]
+    value = binascii.crc_hqx(re.sub(rb"(?<!\r)\n", b"\r\n", body), 0)
+    return header.group(1) + b"%05d" % value + header.group(3) + data[end:]
 
 
 def repeated(lines, count):

@@ -7,8 +7,9 @@
 // counts against the plain scan (the reading, a split copy of each line,
 // the keyword tests and the flag rule read literally), for the whole input
 // and for a scan cut short by a read error, which keeps a prefix of the
-// entries of the whole scan; then the node and route lines built from the
-// entries.
+// entries of the whole scan; the check value computed from the raw bytes
+// the reader hands on during the whole scan against the literal reference;
+// then the node and route lines built from the entries.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +19,10 @@
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/line_checks.h"
+#include "nodelist/nodelist_check.h"
 #include "nodelist/scanner.h"
 #include "tests/support/collecting_sink.h"
+#include "tests/support/plain_nodelist_check.h"
 #include "tests/support/plain_scan.h"
 
 namespace {
@@ -71,8 +74,11 @@ void check_entries(const Entries& entries, const ScanCounts& counts, const FlagL
   }
 }
 
-bool scan(fuzz::Source& source, const FlagList& flags, Entries& entries, ScanCounts& counts) {
+bool scan(fuzz::Source& source, const FlagList& flags, Entries& entries, ScanCounts& counts,
+          NodelistCheck& check) {
   TextReader reader = fuzz::reader_over(source);
+  const auto take_bytes = [&check](std::string_view block) { check_nodelist_bytes(check, block); };
+  reader.raw_bytes = take_bytes;
   test_support::EntryCollector collector;
   const bool complete = scan_lines(reader, "2", flags, collector.sink(), counts);
   close_text_file(reader);
@@ -140,16 +146,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Source whole{bytes, size};
   Entries entries;
   ScanCounts counts;
-  fuzz::check(scan(whole, flags, entries, counts), "a file without read error scans completely");
+  NodelistCheck check;
+  fuzz::check(scan(whole, flags, entries, counts, check),
+              "a file without read error scans completely");
   check_entries(entries, counts, flags);
   check_like_plain_scan(entries, counts, test_support::plain_scan(text, "2", flags));
+  // A complete scan has handed on every byte the check value counts.
+  const NodelistCheckOutcome outcome = nodelist_check_outcome(check);
+  const NodelistCheckOutcome plain_outcome = test_support::plain_nodelist_check(text);
+  fuzz::check(outcome.has_header == plain_outcome.has_header &&
+                  outcome.expected == plain_outcome.expected &&
+                  outcome.computed == plain_outcome.computed,
+              "the check value of a scan is the literal one");
 
   fuzz::Source cut{bytes, size};
   cut.fails = true;
   cut.fail_at = fuzz::failure_point(data, size);
   Entries partial;
   ScanCounts partial_counts;
-  const bool complete = scan(cut, flags, partial, partial_counts);
+  NodelistCheck partial_check;
+  const bool complete = scan(cut, flags, partial, partial_counts, partial_check);
   check_entries(partial, partial_counts, flags);
   const test_support::PlainScan plain_cut = test_support::plain_scan(text, "2", flags, cut.fail_at);
   check_like_plain_scan(partial, partial_counts, plain_cut);

@@ -41,12 +41,14 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
     return exit_usage;
   }
 
-  const std::string nodelist =
+  const LocatedNodelist located =
       locate_nodelist(settings.nodelist, env.current_year, env.list_directory);
-  if (nodelist.empty()) {
+  if (located.path.empty()) {
     console.out(message::no_nodelist_found);
+    console.err(message::reason(located.reason));
     return exit_no_nodelist;
   }
+  const std::string& nodelist = located.path;
 
   // Each flagged entry goes into the lines of the output files as soon as
   // it is read, and each line into its file, so neither the entries nor
@@ -105,15 +107,18 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
       settings.work_binkp_hosts == 1 ? EntryKeeper(collect) : EntryKeeper(extract);
   const EntrySink sink{begin_files, keep};
   ScanCounts counts;
+  const ValueCheck value_check = settings.work_crccheck == 1 ? ValueCheck::on : ValueCheck::off;
   const ScanResult scan =
-      scan_nodelist(nodelist, settings.default_zone, flags, sink, counts, console);
+      scan_nodelist(nodelist, settings.default_zone, flags, value_check, sink, counts, console);
   if (scan == ScanResult::cannot_open) {
     return exit_no_nodelist;
   }
-  // After a read error the entries are incomplete: no output file is
+  // After a read error the entries are incomplete, and after a wrong check
+  // value they come from a list cut short or damaged: no output file is
   // replaced by them, so the files of the last complete run stay. Their
-  // lines are still counted for the statistic. Nor is any file replaced
-  // when another run held the locks for longer than was waited.
+  // lines are still counted for the statistic, and the listing is shown.
+  // Nor is any file replaced when another run held the locks for longer
+  // than was waited.
   const bool write_files = scan == ScanResult::complete && locked;
   if (!write_files) {
     abandon_output_file(output.nodes.file);
@@ -134,5 +139,9 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
 
   const RunCounters counters{counts.total_entries, counts.flagged_entries, output.nodes.lines};
   console.out(statistic_text(counters));
+  // A damaged nodelist is told apart from every other failure.
+  if (scan == ScanResult::check_value_wrong) {
+    return exit_damaged_nodelist;
+  }
   return all_done ? exit_complete : exit_incomplete;
 }

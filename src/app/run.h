@@ -12,10 +12,11 @@
 
 // Exit statuses of a run.
 enum ExitStatus : int {
-  exit_complete = 0,     // everything was read and written, or --version or --help answered
-  exit_usage = 1,        // wrong arguments or an unreadable configuration
-  exit_incomplete = 2,   // a read error, or an output that could not be written
-  exit_no_nodelist = 5,  // no nodelist found, or it could not be opened
+  exit_complete = 0,          // everything was read and written, or --version or --help answered
+  exit_usage = 1,             // wrong arguments or an unreadable configuration
+  exit_incomplete = 2,        // a read error, or an output that could not be written
+  exit_no_nodelist = 5,       // no nodelist found, or it could not be opened
+  exit_damaged_nodelist = 5,  // the nodelist's check value does not match: no file written
 };
 
 // What a run counts, for its closing statistic.

@@ -21,6 +21,7 @@ void store_keyword_line(std::string& line, Settings& s) {
       {"itrackroutingfile", &Settings::itrackroutingfile},
       {"domainname", &Settings::domainname},
       {"binkdhosts", &Settings::binkdhosts},
+      {"crccheck", &Settings::crccheck},
   };
   for (const Keyword& k : keywords) {
     if (lower_contains(line, k.word)) {
@@ -70,6 +71,8 @@ bool read_settings(TextReader& reader, Settings& settings, FlagList& flags) {
   settings.work_itrack = settings.itrackroutingfile.size() > 1 ? 1 : 0;
   keep_value(settings.binkdhosts);
   settings.work_binkp_hosts = settings.binkdhosts == "fts1038" ? 1 : 0;
+  keep_value(settings.crccheck);
+  settings.work_crccheck = settings.crccheck == "off" ? 0 : 1;
   return !ended_in_read_error(reader);
 }
 
@@ -78,12 +81,14 @@ LoadResult load_settings(const std::string& path, Settings& settings, FlagList& 
   TextReader reader;
   if (!open_text_file(path, reader)) {
     console.err(message::config_cannot_be_opened(path));
+    console.err(message::reason(reader.failure));
     return LoadResult::cannot_open;
   }
   const bool complete = read_settings(reader, settings, flags);
   close_text_file(reader);
   if (!complete) {
     console.err(message::read_error);
+    console.err(message::reason(reader.failure));
     return LoadResult::read_error;
   }
   return LoadResult::loaded;

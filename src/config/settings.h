@@ -1,7 +1,7 @@
 // The configuration file: keyword lines naming the nodelist, the wanted
 // flags, the output files, the domain text and the way node lines find
-// their hosts. Every value is lowercase
-// and ends at its first blank or tab.
+// their hosts, and whether the nodelist's check value is compared. Every
+// value is lowercase and ends at its first blank or tab.
 #pragma once
 
 #include <string>
@@ -19,9 +19,11 @@ struct Settings {
   std::string itrackroutingfile;  // itrack routing file to write
   std::string domainname;         // appended directly to every address in node lines
   std::string binkdhosts;         // how node lines find their hosts: "fts1038" or today's way
+  std::string crccheck;           // "off": the nodelist's check value is not compared
   int work_binkdconf = 0;         // 1: list the binkd configuration
   int work_itrack = 0;            // 1: write the routing file
   int work_binkp_hosts = 0;       // 1: node lines by the binkp host rules (binkdhosts fts1038)
+  int work_crccheck = 1;          // 1: a nodelist whose check value is wrong is refused
 };
 
 // The wanted nodelist flags, lowercase, in the order of the nodescan line.

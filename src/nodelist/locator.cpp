@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 
+#include "text/messages.h"
 #include "text/primitives.h"
 
 PathParts split_path(const std::string& path) {
@@ -81,22 +83,57 @@ bool is_candidate_name(const std::string& name, const std::string& word) {
   return contains_lowercased(name, word);
 }
 
+// Years as the reason line lists them: "2026, 2025, 2023".
+std::string year_list(const std::vector<int>& years) {
+  std::string list;
+  for (const int year : years) {
+    list += (list.empty() ? "" : ", ") + std::to_string(year);
+  }
+  return list;
+}
+
+// Why no candidate was found in the directory's `entries`.
+std::string reason_for_no_candidate(const std::string& directory, const std::string& word,
+                                    const std::vector<platform::DirEntry>& entries,
+                                    const std::vector<int>& years_tried) {
+  std::vector<int> years_found;
+  for (const platform::DirEntry& e : entries) {
+    if (is_candidate_name(e.name, word)) {
+      years_found.push_back(e.write_year);
+    }
+  }
+  if (years_found.empty()) {
+    return message::locator_reason::no_name_contains(directory, word);
+  }
+  std::sort(years_found.begin(), years_found.end(), std::greater<int>());
+  years_found.erase(std::unique(years_found.begin(), years_found.end()), years_found.end());
+  return message::locator_reason::none_of_the_years(directory, word, year_list(years_found),
+                                                    year_list(years_tried));
+}
+
 }  // namespace
 
-std::string locate_nodelist(const std::string& nodelist_setting, int current_year,
-                            const DirectoryLister& list_directory) {
+LocatedNodelist locate_nodelist(const std::string& nodelist_setting, int current_year,
+                                const DirectoryLister& list_directory) {
+  namespace reason = message::locator_reason;
+  if (nodelist_setting.empty()) {
+    return {"", std::string(reason::no_setting)};
+  }
   const PathParts parts = split_path(nodelist_setting);
   const std::string search_directory = parts.drive + parts.directory;
   if (search_directory.empty()) {
-    return {};
+    return {"", reason::no_directory(nodelist_setting)};
   }
   std::vector<platform::DirEntry> entries;
-  if (!list_directory(search_directory, entries)) {
-    return {};
+  platform::InputFailure failure;
+  if (!list_directory(search_directory, entries, failure)) {
+    return {"", failure.missing ? reason::directory_missing(search_directory)
+                                : reason::directory_not_listed(search_directory, failure.reason)};
   }
   const std::string word = candidate_word(parts.base_name);
+  const std::vector<int> years = searched_years(current_year);
   int found_year = 0;
-  for (int year : searched_years(current_year)) {
+  for (int year : years) {
     const auto match = [year, &word](const platform::DirEntry& e) {
       return e.write_year == year && is_candidate_name(e.name, word);
     };
@@ -106,7 +143,7 @@ std::string locate_nodelist(const std::string& nodelist_setting, int current_yea
     }
   }
   if (found_year <= 0) {
-    return {};
+    return {"", reason_for_no_candidate(search_directory, word, entries, years)};
   }
   std::vector<int> days;
   for (const platform::DirEntry& e : entries) {
@@ -115,5 +152,5 @@ std::string locate_nodelist(const std::string& nodelist_setting, int current_yea
     }
   }
   const int newest = *std::max_element(days.begin(), days.end());
-  return dated_nodelist_path(parts, newest);
+  return {dated_nodelist_path(parts, newest), ""};
 }

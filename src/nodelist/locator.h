@@ -34,12 +34,22 @@ int day_number_of(const std::string& name);
 std::vector<int> searched_years(int current_year);
 
 using DirectoryLister =
-    std::function<bool(const std::string& directory, std::vector<platform::DirEntry>& entries)>;
+    std::function<bool(const std::string& directory, std::vector<platform::DirEntry>& entries,
+                       platform::InputFailure& failure)>;
 
-// The path of the newest nodelist named by the `nodelist` setting, or an
-// empty text when there is no candidate.
-std::string locate_nodelist(const std::string& nodelist_setting, int current_year,
-                            const DirectoryLister& list_directory);
+// The newest nodelist, or why there is none.
+struct LocatedNodelist {
+  std::string path;    // empty when there is no candidate
+  std::string reason;  // then: why, the text of the reason line
+};
+
+// The newest nodelist named by the `nodelist` setting. Without one, the
+// reason names the directory searched and the first of these that holds:
+// it does not exist; it cannot be listed; no entry's name contains the
+// word a candidate's name contains; none of those was last written in
+// the years searched.
+LocatedNodelist locate_nodelist(const std::string& nodelist_setting, int current_year,
+                                const DirectoryLister& list_directory);
 
 // The path a day number gives: drive, directory and base name of the
 // setting, a dot, and the day with at least three digits.

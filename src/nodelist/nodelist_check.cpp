@@ -5,10 +5,14 @@
 
 #include "platform/byte_blocks.h"
 #include "platform/byte_chunks.h"
+#include "platform/crc_folding.h"
 
-// The CRC is computed sixteen bytes at a time ("slicing by sixteen"), as a
-// CRC of one byte at a time through a table would take a good part of a
-// large list's run. The invariants it rests on:
+// The CRC is computed 64 bytes at a time by carry-less multiplication
+// where the processor has it (platform/crc_folding.h, which folds them
+// into 16 bytes of the same CRC), and otherwise, and for the last bytes,
+// sixteen bytes at a time ("slicing by sixteen"): a CRC of one byte at a
+// time through a table would take a good part of a large list's run, and
+// slicing alone still a fifth of it. The invariants they rest on:
 // - table[0][b] is the CRC register after the byte b is fed to a register
 //   of 0, and table[k][b] the register after b and then k zero bytes.
 // - The CRC is linear over XOR: a register r fed the bytes p0 .. p15 is
@@ -17,6 +21,8 @@
 //   the first two bytes fed and nothing after them).
 // - The bytes of a block are taken in file order whatever the machine's
 //   byte order (load_low_first).
+// - Bytes congruent modulo the polynomial give the same CRC from a
+//   register of 0, which is what the folding's 16 bytes are.
 // The plain bitwise form of the same CRC is beside the tests, which
 // compare the two on random inputs split at random places.
 
@@ -51,6 +57,7 @@ constexpr CrcTables make_crc_tables() {
 }
 
 constexpr CrcTables crc_tables = make_crc_tables();
+constexpr platform::CrcFoldingConstants folding = platform::crc_folding_constants(polynomial);
 
 std::uint16_t crc_of_byte(std::uint16_t crc, unsigned char byte) {
   return static_cast<std::uint16_t>((crc << 8) ^ crc_tables[0][(crc >> 8) ^ byte]);
@@ -91,21 +98,32 @@ std::size_t first_lone_line_feed(const char* p, std::size_t n, bool after_carria
   return n;
 }
 
-// The body's bytes, none of them 0x1A, into the CRC.
+// The body's bytes, none of them 0x1A, into the CRC. Where lone line
+// feeds stand, as in a list with line feeds alone, the bytes are counted
+// from a copy with a carriage return before each, so that the CRC still
+// takes long runs of bytes rather than a line at a time.
 void add_body_bytes(NodelistCheck& check, const char* p, std::size_t n) {
-  while (n > 0) {
-    const std::size_t lone = first_lone_line_feed(p, n, check.after_carriage_return);
-    check.crc = crc16_xmodem(check.crc, std::string_view(p, lone));
-    if (lone == n) {
-      check.after_carriage_return = p[n - 1] == carriage_return;
-      return;
-    }
-    check.crc = crc_of_byte(check.crc, carriage_return);
-    check.crc = crc_of_byte(check.crc, line_feed);
-    check.after_carriage_return = false;
-    p += lone + 1;
-    n -= lone + 1;
+  if (n == 0) {
+    return;
   }
+  std::size_t lone = first_lone_line_feed(p, n, check.after_carriage_return);
+  if (lone == n) {
+    check.crc = crc16_xmodem(check.crc, std::string_view(p, n));
+  } else {
+    std::string& counted = check.counted;
+    counted.clear();
+    std::size_t from = 0;
+    while (lone < n) {
+      counted.append(p + from, lone - from);
+      counted += "\r\n";
+      from = lone + 1;
+      // The byte before p[from] is that line feed.
+      lone = from + first_lone_line_feed(p + from, n - from, false);
+    }
+    counted.append(p + from, n - from);
+    check.crc = crc16_xmodem(check.crc, counted);
+  }
+  check.after_carriage_return = p[n - 1] == carriage_return;
 }
 
 // The end of the first line as it arrives, byte by byte: a colon starts a
@@ -186,9 +204,9 @@ void end_first_line(NodelistCheck& check) {
 
 }  // namespace
 
-std::uint16_t crc16_xmodem(std::uint16_t crc, std::string_view bytes) {
-  const char* p = bytes.data();
-  std::size_t n = bytes.size();
+namespace {
+
+std::uint16_t crc_by_slices(std::uint16_t crc, const char* p, std::size_t n) {
   const auto& t = crc_tables;
   for (; n >= slice; p += slice, n -= slice) {
     // The register's high byte meets the first byte, its low byte the
@@ -208,6 +226,22 @@ std::uint16_t crc16_xmodem(std::uint16_t crc, std::string_view bytes) {
     crc = crc_of_byte(crc, static_cast<unsigned char>(*p));
   }
   return crc;
+}
+
+}  // namespace
+
+std::uint16_t crc16_xmodem(std::uint16_t crc, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t n = bytes.size();
+  if (n >= platform::crc_folding_block && platform::can_fold_crc16()) {
+    const std::size_t folded_size = n - n % platform::crc_folding_block;
+    unsigned char folded[16];
+    platform::fold_crc16(folding, crc, p, folded_size, folded);
+    crc = crc_by_slices(0, reinterpret_cast<const char*>(folded), sizeof folded);
+    p += folded_size;
+    n -= folded_size;
+  }
+  return crc_by_slices(crc, p, n);
 }
 
 void check_nodelist_bytes(NodelistCheck& check, std::string_view bytes) {

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // CRC-16/XMODEM of `bytes`, continued from `crc` (0 for the first bytes).
@@ -55,6 +56,9 @@ struct NodelistCheck {
   // The body, as far as it has arrived.
   std::uint16_t crc = 0;
   bool after_carriage_return = false;  // the body's last byte so far is a carriage return
+  // Room for the bytes of a block as they count, a carriage return before
+  // each lone line feed.
+  std::string counted;
 };
 
 // Takes the next raw bytes of the file.

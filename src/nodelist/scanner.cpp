@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "nodelist/flag_matcher.h"
+#include "nodelist/nodelist_check.h"
 #include "text/messages.h"
 #include "text/primitives.h"
 
@@ -133,19 +134,35 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
 }
 
 ScanResult scan_nodelist(const std::string& path, const std::string& default_zone,
-                         const FlagList& flags, const EntrySink& sink, ScanCounts& counts,
-                         const Console& console) {
+                         const FlagList& flags, ValueCheck value_check, const EntrySink& sink,
+                         ScanCounts& counts, const Console& console) {
   console.out(message::scanning_nodelist(path));
   TextReader reader;
   if (!open_text_file(path, reader)) {
     console.err(message::cannot_be_opened(path));
+    console.err(message::reason(reader.failure));
     return ScanResult::cannot_open;
+  }
+  // The check takes the file's bytes as the reader reads them, so the
+  // file is read once. Reading ends at the end of the file or at an
+  // end-of-file mark, and the check counts nothing after the first mark,
+  // so it has had every byte it counts once the scan is done.
+  NodelistCheck check;
+  const auto take_bytes = [&check](std::string_view bytes) { check_nodelist_bytes(check, bytes); };
+  if (value_check == ValueCheck::on) {
+    reader.raw_bytes = take_bytes;
   }
   const bool complete = scan_lines(reader, default_zone, flags, sink, counts);
   close_text_file(reader);
   if (!complete) {
     console.err(message::nodelist_read_error);
+    console.err(message::reason(reader.failure));
     return ScanResult::read_error;
+  }
+  const NodelistCheckOutcome outcome = nodelist_check_outcome(check);
+  if (value_check == ValueCheck::on && !check_value_holds(outcome)) {
+    console.err(message::check_value_wrong(path, outcome.expected, outcome.computed));
+    return ScanResult::check_value_wrong;
   }
   return ScanResult::complete;
 }

@@ -1,7 +1,9 @@
 // Reads the nodelist once, top to bottom, keeps the current zone, net and
 // node from its structure lines (Zone, Region, Host, Hub, Pvt, Down, Hold),
 // and hands every line that carries one of the wanted flags, with its full
-// address, to a sink as a flagged entry.
+// address, to a sink as a flagged entry. While it reads, the list's check
+// value is computed from the same bytes (nodelist/nodelist_check.h), so
+// that a list cut short or damaged is told from a whole one.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +48,16 @@ inline std::string_view address_text(const NodeAddress& address) {
 // Node number given to Down and Hold entries; no real node has it.
 constexpr const char* unreachable_node = "65555";
 
-enum class ScanResult { complete, cannot_open, read_error };
+enum class ScanResult {
+  complete,
+  cannot_open,
+  read_error,
+  check_value_wrong  // read to its end, but its body does not give its header's check value
+};
+
+// Whether the check value in the nodelist's header is compared with its
+// body.
+enum class ValueCheck { on, off };
 
 // Moves `address` on by one nodelist line (its structure keyword, or its
 // node number).
@@ -69,8 +80,10 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
                 const EntrySink& sink, ScanCounts& counts);
 
 // Prints "Bearbeite PATH", then opens and scans the nodelist at `path`.
-// Reports a nodelist that cannot be opened or a read error on the
-// console's standard error.
+// Reports a nodelist that cannot be opened, a read error, and, once the
+// list was read to its end, a check value that does not match, on the
+// console's standard error; the first two with the reason on the next
+// line. A read error wins: a list not read to its end is not checked.
 ScanResult scan_nodelist(const std::string& path, const std::string& default_zone,
-                         const FlagList& flags, const EntrySink& sink, ScanCounts& counts,
-                         const Console& console);
+                         const FlagList& flags, ValueCheck value_check, const EntrySink& sink,
+                         ScanCounts& counts, const Console& console);

@@ -53,8 +53,10 @@ bool list_mailer_config(const Settings& settings, const ScanCounts& counts,
                                       counts.flagged_entries, settings.work_binkdconf,
                                       settings.binkdconf));
   TextReader reader;
+  // The reason goes to standard error, right after the line it explains.
   if (!open_text_file(settings.binkdconf, reader)) {
     console.out(message::cannot_be_opened(settings.binkdconf));
+    console.err(message::reason(reader.failure));
     console.out(message::listing_not_found(settings.binkdconf));
     return false;
   }
@@ -73,6 +75,7 @@ bool list_mailer_config(const Settings& settings, const ScanCounts& counts,
   close_text_file(reader);
   if (!complete) {
     console.out(message::read_error);
+    console.err(message::reason(reader.failure));
   }
   return complete;
 }

@@ -20,24 +20,43 @@ struct DirEntry {
   int write_year = 0;  // year of the last write, in local time
 };
 
+// Why an input could not be opened or read, or a directory not listed:
+// the text of the line that says so after the failure's message. It is
+// the system's own error text, or the program's own for what the program
+// refuses itself (a device, a pipe, a socket).
+struct InputFailure {
+  bool missing = false;  // nothing exists under that name
+  std::string reason;
+};
+
 // Lists every entry of `directory` (a path that ends in a separator, or a
-// drive such as "c:"). Returns false when the directory cannot be listed;
-// an empty text names no directory and cannot be listed either.
+// drive such as "c:"). Returns false when the directory cannot be listed,
+// with the reason in `failure`; an empty text names no directory and
+// cannot be listed either.
 // On POSIX a directory that does not exist as written is looked up without
 // regard to letter case.
-bool list_directory(const std::string& directory, std::vector<DirEntry>& entries);
+bool list_directory(const std::string& directory, std::vector<DirEntry>& entries,
+                    InputFailure& failure);
 
 // The current year of the local clock.
 int current_local_year();
 
-// Opens a file for binary reading; nullptr when it cannot be opened.
+// Opens a file for binary reading; nullptr when it cannot be opened, with
+// the reason in `failure`.
 // Anything that is neither a regular file nor a directory (a named pipe,
 // a device, a socket) cannot be opened, and the opening never waits, so
 // no such path makes a run hang. A directory opens where the system
 // allows it, and its reading then fails.
 // On POSIX a path that does not exist as written is looked up without
 // regard to letter case.
-std::FILE* open_for_reading(const std::string& path);
+std::FILE* open_for_reading(const std::string& path, InputFailure& failure);
+
+// Reads up to `size` bytes of `file` into `into` and sets `got` to their
+// number, which is below `size` only at the end of the file or when the
+// reading failed. Returns false when it failed, with the system's text in
+// `reason`.
+bool read_bytes(std::FILE* file, char* into, std::size_t size, std::size_t& got,
+                std::string& reason);
 
 // A temporary file beside an output file, open for writing, which is to
 // take that file's place.

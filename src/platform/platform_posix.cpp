@@ -130,20 +130,46 @@ std::string lowered(std::string text) {
   return text;
 }
 
-// Reads the names of a directory, without "." and "..".
-bool read_names(const std::string& directory, std::vector<std::string>& names) {
+// Reads the names of a directory, without "." and "..". Returns false
+// when it cannot be read to its end, with the system's error in `error`.
+bool read_names(const std::string& directory, std::vector<std::string>& names, int& error) {
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) {
+    error = errno;
     return false;
   }
+  // readdir tells its end from a failure only by errno.
+  errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") {
       names.push_back(name);
     }
+    errno = 0;
   }
+  error = errno;
   ::closedir(dir);
-  return true;
+  return error == 0;
+}
+
+// The reason of a failure with the system's error `code`.
+platform::InputFailure system_failure(int code) {
+  return {code == ENOENT, std::strerror(code)};
+}
+
+// What open_for_reading refuses on purpose, in the program's words.
+platform::InputFailure refused_kind(mode_t mode) {
+  namespace reason = message::input_reason;
+  if (S_ISFIFO(mode)) {
+    return {false, std::string(reason::pipe)};
+  }
+  if (S_ISCHR(mode) || S_ISBLK(mode)) {
+    return {false, std::string(reason::device)};
+  }
+  if (S_ISSOCK(mode)) {
+    return {false, std::string(reason::socket)};
+  }
+  return {false, std::string(reason::not_regular)};
 }
 
 std::string joined(const std::string& directory, const std::string& name) {
@@ -157,7 +183,8 @@ std::string joined(const std::string& directory, const std::string& name) {
 // the first in byte order; empty when there is none.
 std::string case_insensitive_match(const std::string& directory, const std::string& component) {
   std::vector<std::string> names;
-  if (!read_names(directory, names)) {
+  int error = 0;
+  if (!read_names(directory, names, error)) {
     return {};
   }
   std::sort(names.begin(), names.end());
@@ -313,9 +340,9 @@ bool is_temporary_name(const std::string& name) {
 
 void remove_stale_temporaries(const platform::DirectoryLock& lock) {
   std::vector<std::string> names;
-  if (!read_names(lock.directory, names)) {
-    return;
-  }
+  int error = 0;
+  // What a directory read part-way lists is still swept.
+  static_cast<void>(read_names(lock.directory, names, error));
   for (const std::string& name : names) {
     const std::string path = joined(lock.directory, name);
     struct stat st;
@@ -468,14 +495,18 @@ bool remove_file(const platform::TemporaryFile& file) {
 
 namespace platform {
 
-bool list_directory(const std::string& directory, std::vector<DirEntry>& entries) {
+bool list_directory(const std::string& directory, std::vector<DirEntry>& entries,
+                    InputFailure& failure) {
   entries.clear();
   if (directory.empty()) {
+    failure = system_failure(ENOENT);
     return false;
   }
   const std::string resolved = resolve_letter_case(directory);
   std::vector<std::string> names;
-  if (!read_names(resolved, names)) {
+  int error = 0;
+  if (!read_names(resolved, names, error)) {
+    failure = system_failure(error);
     return false;
   }
   for (const std::string& name : names) {
@@ -493,8 +524,9 @@ int current_local_year() {
   return local_year_of(std::time(nullptr));
 }
 
-std::FILE* open_for_reading(const std::string& path) {
+std::FILE* open_for_reading(const std::string& path, InputFailure& failure) {
   if (path.empty()) {
+    failure = system_failure(ENOENT);
     return nullptr;
   }
   // Only a regular file is read, or a directory, whose reading fails. A
@@ -504,24 +536,47 @@ std::FILE* open_for_reading(const std::string& path) {
   // own), and the opening never waits; what was opened is checked again.
   const std::string resolved = resolve_letter_case(path);
   struct stat st;
-  if (::stat(resolved.c_str(), &st) != 0 || !is_readable_kind(st.st_mode)) {
+  if (::stat(resolved.c_str(), &st) != 0) {
+    failure = system_failure(errno);
+    return nullptr;
+  }
+  if (!is_readable_kind(st.st_mode)) {
+    failure = refused_kind(st.st_mode);
     return nullptr;
   }
   const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
+    failure = system_failure(errno);
     return nullptr;
   }
   const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !is_readable_kind(st.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (::fstat(fd, &st) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    failure = system_failure(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  if (!is_readable_kind(st.st_mode)) {
+    failure = refused_kind(st.st_mode);
     ::close(fd);
     return nullptr;
   }
   std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {
+    failure = system_failure(errno);
     ::close(fd);
   }
   return file;
+}
+
+bool read_bytes(std::FILE* file, char* into, std::size_t size, std::size_t& got,
+                std::string& reason) {
+  errno = 0;
+  got = std::fread(into, 1, size, file);
+  if (got < size && std::ferror(file) != 0) {
+    reason = std::strerror(errno != 0 ? errno : EIO);
+    return false;
+  }
+  return true;
 }
 
 FileSystem real_file_system() {

@@ -18,17 +18,21 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+#include "text/messages.h"
 #include "text/primitives.h"
 
 namespace {
@@ -118,6 +122,22 @@ bool failed_with(std::string& failure, DWORD error) {
 // The name of the temporary files and of the lock file in a directory.
 constexpr const char* temporary_pattern = "~nm*.tmp";
 constexpr const char* lock_file_name = "~nodemill.lck";
+
+platform::InputFailure system_failure(DWORD code) {
+  return {code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND, system_text(code)};
+}
+
+// What open_for_reading refuses on purpose, in the program's words.
+platform::InputFailure refused_type(DWORD type) {
+  namespace reason = message::input_reason;
+  if (type == FILE_TYPE_CHAR) {
+    return {false, std::string(reason::device)};
+  }
+  if (type == FILE_TYPE_PIPE) {
+    return {false, std::string(reason::pipe)};
+  }
+  return {false, std::string(reason::not_regular)};
+}
 
 bool ends_in_separator(const std::string& path) {
   const char last = path.back();
@@ -353,9 +373,11 @@ bool remove_file(const platform::TemporaryFile& file) {
 
 namespace platform {
 
-bool list_directory(const std::string& directory, std::vector<DirEntry>& entries) {
+bool list_directory(const std::string& directory, std::vector<DirEntry>& entries,
+                    InputFailure& failure) {
   entries.clear();
   if (directory.empty()) {
+    failure = system_failure(ERROR_PATH_NOT_FOUND);
     return false;
   }
   const std::string pattern = directory + (ends_in_separator(directory) ? "*" : "\\*");
@@ -363,7 +385,12 @@ bool list_directory(const std::string& directory, std::vector<DirEntry>& entries
   const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     // Only the root of an empty drive has no entry at all, not even ".".
-    return GetLastError() == ERROR_FILE_NOT_FOUND;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) {
+      return true;
+    }
+    failure = system_failure(error);
+    return false;
   }
   do {
     const std::string name = found.cFileName;
@@ -371,9 +398,13 @@ bool list_directory(const std::string& directory, std::vector<DirEntry>& entries
       entries.push_back({name, local_year_of(found.ftLastWriteTime)});
     }
   } while (FindNextFileA(search, &found));
-  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+  const DWORD error = GetLastError();
   FindClose(search);
-  return complete;
+  if (error != ERROR_NO_MORE_FILES) {
+    failure = system_failure(error);
+    return false;
+  }
+  return true;
 }
 
 int current_local_year() {
@@ -382,22 +413,55 @@ int current_local_year() {
   return now.wYear;
 }
 
-std::FILE* open_for_reading(const std::string& path) {
+// Opened by the system itself, so that its error is known, then handed to
+// the C runtime's stream.
+std::FILE* open_for_reading(const std::string& path, InputFailure& failure) {
   if (path.empty()) {
+    failure = system_failure(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    failure = system_failure(GetLastError());
     return nullptr;
   }
   // Only a file on disk is read: a device such as NUL or CON, or a pipe,
   // could make the reading wait or never end.
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
-    std::fclose(file);
+  const DWORD type = GetFileType(handle);
+  if (type != FILE_TYPE_DISK) {
+    failure = refused_type(type);
+    CloseHandle(handle);
     return nullptr;
   }
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (descriptor < 0) {
+    failure = {false, std::strerror(errno)};
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(descriptor, "rb");
+  if (file == nullptr) {
+    failure = {false, std::strerror(errno)};
+    _close(descriptor);
+  }
   return file;
+}
+
+// The C runtime keeps the system's error of a failed read in _doserrno.
+bool read_bytes(std::FILE* file, char* into, std::size_t size, std::size_t& got,
+                std::string& reason) {
+  _doserrno = 0;
+  errno = 0;
+  got = std::fread(into, 1, size, file);
+  if (got < size && std::ferror(file) != 0) {
+    const DWORD code = static_cast<DWORD>(_doserrno);
+    reason = code != 0 ? system_text(code) : std::string(std::strerror(errno != 0 ? errno : EIO));
+    return false;
+  }
+  return true;
 }
 
 FileSystem real_file_system() {

@@ -50,6 +50,39 @@ constexpr std::string_view read_error = "Fehler beim Lesen\n";  // also in the l
 // The nodelist locator found no candidate.
 constexpr std::string_view no_nodelist_found = "Fehler, keine Nodeliste gefunden!";
 
+// Why the locator found none: the texts of the reason line after it. DIR
+// is the directory searched, WORD what a candidate's name contains.
+namespace locator_reason {
+constexpr std::string_view no_setting = "die Konfiguration nennt keine Nodeliste (Zeile nodelist)";
+inline std::string no_directory(std::string_view setting) {
+  return joined({"der Pfad ", setting, " nennt kein Verzeichnis"});
+}
+inline std::string directory_missing(std::string_view directory) {
+  return joined({"Verzeichnis ", directory, " existiert nicht"});
+}
+inline std::string directory_not_listed(std::string_view directory, std::string_view system_text) {
+  return joined({"Verzeichnis ", directory, " kann nicht gelesen werden: ", system_text});
+}
+inline std::string no_name_contains(std::string_view directory, std::string_view word) {
+  return joined({"im Verzeichnis ", directory, " hat kein Eintrag \"", word, "\" im Namen"});
+}
+// YEARS_FOUND and YEARS_TRIED are lists such as "2026, 2025, 2023".
+inline std::string none_of_the_years(std::string_view directory, std::string_view word,
+                                     std::string_view years_found, std::string_view years_tried) {
+  return joined({"im Verzeichnis ", directory, " gibt es Eintraege mit \"", word,
+                 "\" im Namen nur aus den Jahren ", years_found, ", gesucht wurden ", years_tried});
+}
+}  // namespace locator_reason
+
+// Why an input file cannot be opened where the program refuses it itself:
+// it is no regular file, and reading it could wait or never end.
+namespace input_reason {
+constexpr std::string_view device = "keine regulaere Datei, sondern ein Geraet";
+constexpr std::string_view pipe = "keine regulaere Datei, sondern eine Pipe";
+constexpr std::string_view socket = "keine regulaere Datei, sondern ein Socket";
+constexpr std::string_view not_regular = "keine regulaere Datei";
+}  // namespace input_reason
+
 // Applying a nodediff to the nodelist; the failure goes to standard error,
 // followed by a reason line (below) with one of the texts after it. A
 // nodediff's line is named by its number.

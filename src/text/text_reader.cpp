@@ -53,14 +53,16 @@ void read_more(TextReader& reader) {
   const std::size_t rest = reader.filled - reader.position;
   std::memmove(reader.buffer.data(), reader.buffer.data() + reader.position, rest);
   reader.position = 0;
-  const std::size_t got = std::fread(reader.buffer.data() + rest, 1, text_read_size, reader.file);
+  char* const into = reader.buffer.data() + rest;
+  std::size_t got = 0;
+  if (!platform::read_bytes(reader.file, into, text_read_size, got, reader.failure)) {
+    reader.read_failed = true;
+  } else if (got < text_read_size) {
+    reader.at_end = true;
+  }
   reader.filled = rest + got;
-  if (got < text_read_size) {
-    if (std::ferror(reader.file)) {
-      reader.read_failed = true;
-    } else {
-      reader.at_end = true;
-    }
+  if (reader.raw_bytes && got > 0) {
+    reader.raw_bytes(std::string_view(into, got));
   }
 }
 
@@ -176,8 +178,13 @@ std::size_t first_rule_byte(const char* p, std::size_t n) {
 
 bool open_text_file(const std::string& path, TextReader& reader) {
   reader = TextReader{};
-  reader.file = platform::open_for_reading(path);
-  return reader.file != nullptr;
+  platform::InputFailure failure;
+  reader.file = platform::open_for_reading(path, failure);
+  if (reader.file == nullptr) {
+    reader.failure = failure.reason;
+    return false;
+  }
+  return true;
 }
 
 void close_text_file(TextReader& reader) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/function_ref.h"
+
 // The longest piece of a line that one read delivers.
 constexpr std::size_t max_line_piece = 254;
 
@@ -28,9 +30,16 @@ struct TextReader {
   bool at_end = false;       // the file has no more bytes
   bool read_failed = false;  // reading the file failed: no byte after `filled` comes
   bool error = false;        // a line needed a byte that the failed reading did not give
+  // Why the file could not be opened, or why its reading failed.
+  std::string failure;
+  // When set, is handed every block of bytes as it is read from the file,
+  // before any rule of the reading applies to them: in order, each byte
+  // once. Set after the opening.
+  FunctionRef<void(std::string_view bytes)> raw_bytes;
 };
 
-// Opens `path` for reading. Returns false when it cannot be opened.
+// Opens `path` for reading. Returns false when it cannot be opened, with
+// the reason in the reader's `failure`.
 bool open_text_file(const std::string& path, TextReader& reader);
 void close_text_file(TextReader& reader);
 

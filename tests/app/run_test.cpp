@@ -40,9 +40,17 @@ using Listing = std::vector<platform::DirEntry>;
 // --version and --help answer on standard output with status 0 and look
 // for no nodelist; they count only as the one argument, in exactly that
 // spelling, and every other single argument names the configuration.
+// The reason line after a file that does not exist, in the system's words.
+std::string reason_for_a_missing_file() {
+  platform::InputFailure failure;
+  EXPECT_EQ(platform::open_for_reading("no such file", failure), nullptr);
+  return "Grund: " + failure.reason + "\n";
+}
+
 TEST(Run, AnswersVersionAndHelpAndTakesAnyOtherArgumentForTheConfiguration) {
   const std::string usage(message::usage);
   const std::string not_opened = "FEHLER: Fehler beim oeffnen von ";
+  const std::string missing = reason_for_a_missing_file();
   const struct {
     std::vector<std::string> arguments;
     int status;
@@ -51,9 +59,9 @@ TEST(Run, AnswersVersionAndHelpAndTakesAnyOtherArgumentForTheConfiguration) {
   } cases[] = {
       {{"--version"}, exit_complete, "Nodemill 0.5.0\n", ""},
       {{"--help"}, exit_complete, usage, ""},
-      {{"-x"}, exit_usage, usage, not_opened + "-x\n"},
-      {{"--VERSION"}, exit_usage, usage, not_opened + "--VERSION\n"},
-      {{"-version"}, exit_usage, usage, not_opened + "-version\n"},
+      {{"-x"}, exit_usage, usage, not_opened + "-x\n" + missing},
+      {{"--VERSION"}, exit_usage, usage, not_opened + "--VERSION\n" + missing},
+      {{"-version"}, exit_usage, usage, not_opened + "-version\n" + missing},
       {{"--help", "nodemill.cfg"}, exit_usage, usage, ""},
       {{"--version", "--help"}, exit_usage, usage, ""},
   };
@@ -62,7 +70,7 @@ TEST(Run, AnswersVersionAndHelpAndTakesAnyOtherArgumentForTheConfiguration) {
     bool listed = false;
     CaptureConsole capture;
     const RunEnvironment env{capture.console(),
-                             [&listed](const std::string&, Listing&) {
+                             [&listed](const std::string&, Listing&, platform::InputFailure&) {
                                listed = true;
                                return true;
                              },
@@ -86,14 +94,26 @@ TEST(Run, ReadsTheNodelistThatTheGivenYearAndListingChoose) {
     const char* name;
     Listing listing;
     const char* chosen;  // nullptr: no nodelist found
+    const char* reason;  // then: why, with DIR for the directory searched
   } cases[] = {
-      {"this year's highest day", {{"nodelist.100", year}, {"nodelist.200", year}}, "nodelist.200"},
+      {"this year's highest day",
+       {{"nodelist.100", year}, {"nodelist.200", year}},
+       "nodelist.200",
+       ""},
       {"last year only when this year has none",
        {{"nodelist.300", year - 1}, {"nodelist.010", year - 3}},
-       "nodelist.300"},
-      {"three years back", {{"nodelist.010", year - 3}}, "nodelist.010"},
-      {"two years back is never tried", {{"nodelist.300", year - 2}}, nullptr},
-      {"nothing named nodelist", {{"other.100", year}}, nullptr},
+       "nodelist.300",
+       ""},
+      {"three years back", {{"nodelist.010", year - 3}}, "nodelist.010", ""},
+      {"two years back is never tried",
+       {{"nodelist.300", year - 2}},
+       nullptr,
+       "im Verzeichnis DIR gibt es Eintraege mit \"nodelist\" im Namen nur aus den Jahren 2029, "
+       "gesucht wurden 2031, 2030, 2028"},
+      {"nothing named nodelist",
+       {{"other.100", year}},
+       nullptr,
+       "im Verzeichnis DIR hat kein Eintrag \"nodelist\" im Namen"},
   };
   for (const auto& c : cases) {
     test_support::TempDir dir;
@@ -108,7 +128,8 @@ TEST(Run, ReadsTheNodelistThatTheGivenYearAndListingChoose) {
     std::vector<std::string> listed_directories;
     CaptureConsole capture;
     RunEnvironment env{capture.console(),
-                       [&c, &listed_directories](const std::string& directory, Listing& entries) {
+                       [&c, &listed_directories](const std::string& directory, Listing& entries,
+                                                 platform::InputFailure&) {
                          listed_directories.push_back(directory);
                          entries = c.listing;
                          return true;
@@ -119,12 +140,15 @@ TEST(Run, ReadsTheNodelistThatTheGivenYearAndListingChoose) {
 
     ASSERT_FALSE(listed_directories.empty()) << c.name;
     EXPECT_EQ(listed_directories.front(), as_configured(dir.slashed())) << c.name;
-    EXPECT_EQ(capture.err, "") << c.name;
     if (c.chosen == nullptr) {
       EXPECT_EQ(status, exit_no_nodelist) << c.name;
       EXPECT_EQ(capture.out, "Fehler, keine Nodeliste gefunden!") << c.name;
+      std::string reason = c.reason;
+      reason.replace(reason.find("DIR"), 3, as_configured(dir.slashed()));
+      EXPECT_EQ(capture.err, "Grund: " + reason + "\n") << c.name;
       continue;
     }
+    EXPECT_EQ(capture.err, "") << c.name;
     EXPECT_EQ(status, exit_complete) << c.name;
     EXPECT_EQ(capture.out, "Bearbeite " + as_configured(dir.file(c.chosen)) +
                                "\nerstelle Datei: " + as_configured(dir.file("nodes.inc")) + "\n" +
@@ -155,7 +179,7 @@ TEST(Run, TheBinkpHostModeTakesEachAddressWhole) {
                                dir.file("nodes.inc") + "\n");
   CaptureConsole capture;
   const RunEnvironment env{capture.console(),
-                           [](const std::string&, Listing& entries) {
+                           [](const std::string&, Listing& entries, platform::InputFailure&) {
                              entries = {{"nodelist.213", 2031}};
                              return true;
                            },

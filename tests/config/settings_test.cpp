@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,6 +110,29 @@ TEST(Settings, BinkpHostMode) {
   }
 }
 
+// The check value is compared unless a line says "crccheck off"; any
+// other value, or a path that happens to hold the word, leaves it on.
+TEST(Settings, CheckValue) {
+  const struct {
+    const char* text;
+    int work_crccheck;
+  } cases[] = {
+      {"", 1},
+      {"crccheck off\n", 0},
+      {"CRCCHECK Off ; the list of this network carries a wrong value\n", 1},
+      {"CrcCheck\tOFF later words\n", 0},
+      {"crccheck on\n", 1},
+      {"crccheck\n", 1},
+      {"crccheck offline\n", 1},
+      {"crccheck off\ncrccheck on\n", 1},
+      {"nodelist ./crccheck/nodelist\n", 1},
+      {"binkdout off crccheck\n", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(load(c.text).settings.work_crccheck, c.work_crccheck) << c.text;
+  }
+}
+
 TEST(Settings, NodescanLine) {
   const struct {
     const char* text;
@@ -154,7 +178,15 @@ TEST(LoadSettings, ConfigurationThatCannotBeOpened) {
   Settings settings;
   FlagList flags;
   EXPECT_EQ(load_settings("No/Such.cfg", settings, flags, console), LoadResult::cannot_open);
-  EXPECT_EQ(capture.err, "FEHLER: Fehler beim oeffnen von No/Such.cfg\n");
+  // The message, then the system's reason on a line of its own.
+  const std::string message = "FEHLER: Fehler beim oeffnen von No/Such.cfg\n";
+  EXPECT_EQ(capture.err.substr(0, message.size()), message);
+  const std::string reason = capture.err.substr(std::min(message.size(), capture.err.size()));
+  EXPECT_EQ(reason.rfind("Grund: ", 0), 0u) << reason;
+  EXPECT_EQ(reason.find('\n'), reason.size() - 1) << reason;
+#ifndef _WIN32
+  EXPECT_EQ(reason, "Grund: No such file or directory\n");
+#endif
   EXPECT_EQ(capture.out, "");
 }
 
@@ -167,7 +199,7 @@ TEST(LoadSettings, ReadErrorIsReported) {
   EXPECT_EQ(
       load_settings(std::filesystem::temp_directory_path().string(), settings, flags, console),
       LoadResult::read_error);
-  EXPECT_EQ(capture.err, "Fehler beim Lesen\n");
+  EXPECT_EQ(capture.err, "Fehler beim Lesen\nGrund: Is a directory\n");
 }
 #endif
 

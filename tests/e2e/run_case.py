@@ -33,6 +33,10 @@ Expected texts are written with line feeds; for a Windows build (--platform
 windows) every line feed of stdout, stderr and expect/files is expected as
 carriage return and line feed.
 
+A year that a case's output names, relative to the mtime file's years, is
+written ${YEAR} (the current year) or ${YEAR-N} / ${YEAR+N}; --update writes
+the years near the current one so in the stderr of a case with an mtime file.
+
 --update writes what the program did into expect/ (review it before committing).
 """
 
@@ -40,6 +44,7 @@ import argparse
 import datetime
 import difflib
 import os
+import re
 import resource
 import shlex
 import shutil
@@ -71,6 +76,32 @@ def snapshot(root):
             elif os.path.isfile(path):
                 files[rel] = read_bytes(path)
     return files
+
+
+YEAR_TOKEN = re.compile(rb"\$\{YEAR(?:([+-])([0-9]+))?\}")
+
+
+def with_years(data):
+    """The expected bytes with each ${YEAR...} token as the year it names."""
+    year = datetime.date.today().year
+
+    def year_of(match):
+        offset = int(match.group(2) or 0) * (-1 if match.group(1) == b"-" else 1)
+        return b"%d" % (year + offset)
+    return YEAR_TOKEN.sub(year_of, data)
+
+
+def as_year_tokens(data):
+    """The reverse, for --update: every year from ten before the current one
+    to the next one, standing alone, becomes its token."""
+    year = datetime.date.today().year
+
+    def token(match):
+        offset = int(match.group(0)) - year
+        if not -10 <= offset <= 1:
+            return match.group(0)
+        return b"${YEAR}" if offset == 0 else b"${YEAR%+d}" % offset
+    return re.sub(rb"(?<![0-9])[0-9]{4}(?![0-9])", token, data)
 
 
 def set_year(path, years_ago):
@@ -108,7 +139,7 @@ def main():
     line_end = b"\r\n" if opts.platform == "windows" else b"\n"
 
     def expected_text(data):
-        return data.replace(b"\n", line_end)
+        return with_years(data).replace(b"\n", line_end)
 
     work = tempfile.mkdtemp(prefix="nodemill-e2e-")
     try:
@@ -168,6 +199,8 @@ def main():
         if opts.platform == "windows" and os.path.isdir(os.path.join(case, "expect-windows")):
             expect = os.path.join(case, "expect-windows")
         if opts.update:
+            if os.path.exists(os.path.join(case, "mtime")):
+                result.stderr = as_year_tokens(result.stderr)
             shutil.rmtree(expect, ignore_errors=True)
             os.makedirs(os.path.join(expect, "files"))
             with open(os.path.join(expect, "exit"), "w") as f:

@@ -110,12 +110,17 @@ TEST(DatedNodelistPath, AtLeastThreeDigitsAndTheSettingsExtensionDropped) {
 struct FakeDirectory {
   std::vector<DirEntry> entries;
   bool listable = true;
+  platform::InputFailure failure;  // given when it is not listable
   std::vector<std::string> asked;
 
   DirectoryLister lister() {
-    return [this](const std::string& directory, std::vector<DirEntry>& out) {
+    return [this](const std::string& directory, std::vector<DirEntry>& out,
+                  platform::InputFailure& why) {
       asked.push_back(directory);
       out = entries;
+      if (!listable) {
+        why = failure;
+      }
       return listable;
     };
   }
@@ -166,16 +171,17 @@ TEST(LocateNodelist, ChoosesTheYearThenTheHighestDay) {
   for (const auto& c : cases) {
     FakeDirectory dir;
     dir.entries = c.entries;
-    EXPECT_EQ(locate_nodelist("/fido/nodelist", this_year, dir.lister()), c.result) << c.what;
+    EXPECT_EQ(locate_nodelist("/fido/nodelist", this_year, dir.lister()).path, c.result) << c.what;
   }
 }
 
 TEST(LocateNodelist, BuildsTheResultFromTheSettingNotFromTheFoundName) {
   FakeDirectory dir;
   dir.entries = {{"nodelist.045", this_year}};
-  EXPECT_EQ(locate_nodelist("c:\\fido\\nodelist\\nodelist2", this_year, dir.lister()),
+  EXPECT_EQ(locate_nodelist("c:\\fido\\nodelist\\nodelist2", this_year, dir.lister()).path,
             "c:\\fido\\nodelist\\nodelist2.045");
-  EXPECT_EQ(locate_nodelist("/fido/nodelist.txt", this_year, dir.lister()), "/fido/nodelist.045");
+  EXPECT_EQ(locate_nodelist("/fido/nodelist.txt", this_year, dir.lister()).path,
+            "/fido/nodelist.045");
 }
 
 // Othernets name their nodelist after the network: a base name without
@@ -214,7 +220,7 @@ TEST(LocateNodelist, AnOthernetsBaseNameChoosesItsOwnCandidates) {
   for (const auto& c : cases) {
     FakeDirectory dir;
     dir.entries = c.entries;
-    EXPECT_EQ(locate_nodelist(c.setting, this_year, dir.lister()), c.result) << c.what;
+    EXPECT_EQ(locate_nodelist(c.setting, this_year, dir.lister()).path, c.result) << c.what;
   }
 }
 
@@ -241,7 +247,8 @@ TEST(LocateNodelist, ListsDriveAndDirectoryOfTheSetting) {
 TEST(LocateNodelist, NoDirectoryPartFindsNothingWithoutListing) {
   FakeDirectory dir;
   dir.entries = {{"nodelist.045", this_year}};
-  EXPECT_EQ(locate_nodelist("nodelist", this_year, dir.lister()), "");
+  EXPECT_EQ(locate_nodelist("nodelist", this_year, dir.lister()).path, "");
+  EXPECT_EQ(locate_nodelist("", this_year, dir.lister()).path, "");
   EXPECT_TRUE(dir.asked.empty());
 }
 
@@ -249,7 +256,80 @@ TEST(LocateNodelist, ADirectoryThatCannotBeListedFindsNothing) {
   FakeDirectory dir;
   dir.entries = {{"nodelist.045", this_year}};  // offered, but the listing fails
   dir.listable = false;
-  EXPECT_EQ(locate_nodelist("/fido/nodelist", this_year, dir.lister()), "");
+  EXPECT_EQ(locate_nodelist("/fido/nodelist", this_year, dir.lister()).path, "");
+}
+
+// Without a nodelist the reason names the directory searched and the
+// first of: no directory at all, the directory missing, not listable, no
+// name holding the word, no candidate of the years searched.
+TEST(LocateNodelist, SaysWhyItFoundNone) {
+  const int y = this_year;
+  const struct {
+    const char* what;
+    const char* setting;
+    std::vector<DirEntry> entries;
+    bool listable;
+    platform::InputFailure failure;
+    const char* reason;  // empty: found
+  } cases[] = {
+      {"no nodelist line",
+       "",
+       {},
+       true,
+       {},
+       "die Konfiguration nennt keine Nodeliste (Zeile nodelist)"},
+      {"a name without a directory",
+       "nodelist",
+       {{"nodelist.045", y}},
+       true,
+       {},
+       "der Pfad nodelist nennt kein Verzeichnis"},
+      {"a directory that does not exist",
+       "/fido/nl/nodelist",
+       {},
+       false,
+       {true, "No such file or directory"},
+       "Verzeichnis /fido/nl/ existiert nicht"},
+      {"a directory that cannot be listed",
+       "c:\\fido\\nodelist",
+       {},
+       false,
+       {false, "Permission denied"},
+       "Verzeichnis c:\\fido\\ kann nicht gelesen werden: Permission denied"},
+      {"an empty directory",
+       "/fido/nl/nodelist",
+       {},
+       true,
+       {},
+       "im Verzeichnis /fido/nl/ hat kein Eintrag \"nodelist\" im Namen"},
+      {"an othernet's name in a directory of nodelists",
+       "/fido/nl/fsxnet",
+       {{"NODELIST.122", y}, {"nodelist.115", y}},
+       true,
+       {},
+       "im Verzeichnis /fido/nl/ hat kein Eintrag \"fsxnet\" im Namen"},
+      {"candidates of other years only, each year once, newest first",
+       "/fido/nl/nodelist",
+       {{"nodelist.100", y - 2},
+        {"nodelist.300", y + 1},
+        {"NODELIST.200", y - 2},
+        {"nodelist.050", y - 4},
+        {"readme.txt", y}},
+       true,
+       {},
+       "im Verzeichnis /fido/nl/ gibt es Eintraege mit \"nodelist\" im Namen nur aus den Jahren "
+       "2027, 2024, 2022, gesucht wurden 2026, 2025, 2023"},
+      {"found", "/fido/nl/nodelist", {{"nodelist.100", y - 3}}, true, {}, ""},
+  };
+  for (const auto& c : cases) {
+    FakeDirectory dir;
+    dir.entries = c.entries;
+    dir.listable = c.listable;
+    dir.failure = c.failure;
+    const LocatedNodelist located = locate_nodelist(c.setting, this_year, dir.lister());
+    EXPECT_EQ(located.reason, c.reason) << c.what;
+    EXPECT_EQ(located.path.empty(), *c.reason != '\0') << c.what;
+  }
 }
 
 TEST(LocateNodelist, AnyNumberOfCandidates) {
@@ -258,7 +338,7 @@ TEST(LocateNodelist, AnyNumberOfCandidates) {
     dir.entries.push_back({"nodelist." + std::to_string(day), this_year});
   }
   dir.entries.push_back({"nodelist.001", this_year});
-  EXPECT_EQ(locate_nodelist("/fido/nodelist", this_year, dir.lister()), "/fido/nodelist.366");
+  EXPECT_EQ(locate_nodelist("/fido/nodelist", this_year, dir.lister()).path, "/fido/nodelist.366");
 }
 
 // The same search on real files, through the platform's directory listing
@@ -277,7 +357,7 @@ class LocateOnDisk : public testing::Test {
   }
 
   std::string locate(const std::string& setting) {
-    return locate_nodelist(setting, year, platform::list_directory);
+    return locate_nodelist(setting, year, platform::list_directory).path;
   }
 };
 
@@ -289,7 +369,8 @@ TEST_F(LocateOnDisk, UpperCaseDistributionNamesInALowercasedDirectory) {
   const std::string expected = temp.file("fido/nodelist.045");
   EXPECT_EQ(locate(temp.file("fido/nodelist")), expected);
   // The result opens, although it names the file in lowercase.
-  std::FILE* file = platform::open_for_reading(expected);
+  platform::InputFailure failure;
+  std::FILE* file = platform::open_for_reading(expected, failure);
   ASSERT_NE(file, nullptr);
   std::fclose(file);
 }
@@ -301,7 +382,8 @@ TEST_F(LocateOnDisk, AnOthernetsUpperCaseCopiesBesideTheNodelist) {
   const std::string expected = temp.file("fido/fsxnet.036");
   EXPECT_EQ(locate(temp.file("fido/fsxnet")), expected);
   EXPECT_EQ(locate(temp.file("fido/nodelist")), temp.file("fido/nodelist.122"));
-  std::FILE* file = platform::open_for_reading(expected);
+  platform::InputFailure failure;
+  std::FILE* file = platform::open_for_reading(expected, failure);
   ASSERT_NE(file, nullptr);
   std::fclose(file);
 }
@@ -343,6 +425,19 @@ TEST_F(LocateOnDisk, AHiddenEntryIsACandidate) {
 
 TEST_F(LocateOnDisk, AMissingDirectoryFindsNothing) {
   EXPECT_EQ(locate(temp.file("missing/nodelist")), "");
+  const std::string missing = temp.file("missing/");
+  EXPECT_EQ(locate_nodelist(missing + "nodelist", year, platform::list_directory).reason,
+            "Verzeichnis " + missing + " existiert nicht");
 }
+
+#ifndef _WIN32
+// A file where the directory should be is there, but cannot be listed.
+TEST_F(LocateOnDisk, AFileNamedAsTheDirectoryCannotBeListed) {
+  add_file("fido", year);
+  const std::string directory = temp.file("fido/");
+  EXPECT_EQ(locate_nodelist(directory + "nodelist", year, platform::list_directory).reason,
+            "Verzeichnis " + directory + " kann nicht gelesen werden: Not a directory");
+}
+#endif
 
 }  // namespace

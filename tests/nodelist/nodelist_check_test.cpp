@@ -49,12 +49,12 @@ TEST(Crc16Xmodem, GivesTheKnownValues) {
   EXPECT_EQ(crc16_xmodem(0, "\x80"), plain_crc16_xmodem(0, "\x80"));
 }
 
-// The sixteen-byte slices against the bitwise form: every length around
-// the slice's size and its multiples, from any register, and continued
-// across any place a text is cut.
+// The folding and the sixteen-byte slices against the bitwise form: every
+// length around the slice's and the folding's sizes and their multiples,
+// from any register, and continued across any place a text is cut.
 TEST(Crc16Xmodem, MatchesTheBitwiseFormOnRandomBytes) {
   std::mt19937 random(20);
-  for (std::size_t size = 0; size < 100; ++size) {
+  for (std::size_t size = 0; size < 300; ++size) {
     for (int round = 0; round < 20; ++round) {
       const std::string bytes = random_bytes(random, size, "");
       const auto start = static_cast<std::uint16_t>(random());

@@ -11,6 +11,7 @@
 
 #include "support/capture_console.h"
 #include "support/collecting_sink.h"
+#include "support/plain_nodelist_check.h"
 #include "support/plain_scan.h"
 #include "support/temp_dir.h"
 #include "support/text_input.h"
@@ -509,7 +510,8 @@ TEST(ScanNodelist, AnnouncesTheFileAndScansItUnderTheDefaultZone) {
   EntryCollector collector;
   ScanCounts counts;
   CaptureConsole capture;
-  EXPECT_EQ(scan_nodelist(path, "2", {"ibn"}, collector.sink(), counts, capture.console()),
+  EXPECT_EQ(scan_nodelist(path, "2", {"ibn"}, ValueCheck::on, collector.sink(), counts,
+                          capture.console()),
             ScanResult::complete);
   EXPECT_EQ(capture.out, "Bearbeite " + path + "\n");
   EXPECT_EQ(capture.err, "");
@@ -527,10 +529,17 @@ TEST(ScanNodelist, AFileThatCannotBeOpened) {
   EntryCollector collector;
   ScanCounts counts;
   CaptureConsole capture;
-  EXPECT_EQ(scan_nodelist(path, "", {"ibn"}, collector.sink(), counts, capture.console()),
-            ScanResult::cannot_open);
+  EXPECT_EQ(
+      scan_nodelist(path, "", {"ibn"}, ValueCheck::on, collector.sink(), counts, capture.console()),
+      ScanResult::cannot_open);
   EXPECT_EQ(capture.out, "Bearbeite " + path + "\n");
-  EXPECT_EQ(capture.err, "FEHLER: Fehler beim Oeffnen von " + path + "\n");
+  // The message, then the system's reason on a line of its own.
+  const std::string message = "FEHLER: Fehler beim Oeffnen von " + path + "\n";
+  EXPECT_EQ(capture.err.substr(0, message.size()), message);
+  const std::string reason = capture.err.substr(std::min(message.size(), capture.err.size()));
+  EXPECT_EQ(reason.rfind("Grund: ", 0), 0u) << reason;
+  EXPECT_GT(reason.size(), std::string("Grund: \n").size()) << reason;
+  EXPECT_EQ(reason.find('\n'), reason.size() - 1) << reason;
   EXPECT_TRUE(collector.entries.empty());
   EXPECT_EQ(counts.total_entries, 0);
   EXPECT_EQ(counts.flagged_entries, 0);
@@ -545,13 +554,121 @@ TEST(ScanNodelist, AReadErrorIsReported) {
   EntryCollector collector;
   ScanCounts counts;
   CaptureConsole capture;
-  EXPECT_EQ(scan_nodelist(path, "", {"ibn"}, collector.sink(), counts, capture.console()),
-            ScanResult::read_error);
+  EXPECT_EQ(
+      scan_nodelist(path, "", {"ibn"}, ValueCheck::on, collector.sink(), counts, capture.console()),
+      ScanResult::read_error);
   EXPECT_EQ(capture.out, "Bearbeite " + path + "\n");
-  EXPECT_EQ(capture.err, "fehler beim Lesen\n");
+  EXPECT_EQ(capture.err, "fehler beim Lesen\nGrund: Is a directory\n");
   EXPECT_TRUE(collector.entries.empty());
   EXPECT_EQ(counts.total_entries, 0);
 }
 #endif
+
+// --- scan_nodelist: the check value --------------------------------------
+
+// A nodelist whose header carries the check value of `body`.
+std::string with_header(const std::string& body) {
+  const std::uint16_t value = test_support::plain_nodelist_check(";A x : 0\r\n" + body).computed;
+  return ";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : " +
+         std::to_string(value) + "\r\n" + body;
+}
+
+// Nodelist lines, CR LF, of about `size` bytes, about a third flagged.
+std::string nodelist_body(std::size_t size) {
+  std::string body = "Zone,2,Europe,Town,Op,-Unpublished-,300,CM\r\nHost,999,Net\r\n";
+  for (int node = 1; body.size() < size; ++node) {
+    body += "," + std::to_string(node) + ",Sys_" + std::to_string(node) +
+            ",Town,Op,-Unpublished-,300,CM" + (node % 3 == 0 ? ",IBN:h.example" : "") + "\r\n";
+  }
+  return body;
+}
+
+struct CheckedScan {
+  ScanResult result;
+  std::string err;
+  ScanCounts counts;
+  std::size_t entries = 0;
+};
+
+CheckedScan scan_file(const std::string& path, const std::string& content, ValueCheck check) {
+  write_file(path, content);
+  test_support::EntryCollector collector;
+  CheckedScan scan{};
+  CaptureConsole capture;
+  scan.result =
+      scan_nodelist(path, "2", {"ibn"}, check, collector.sink(), scan.counts, capture.console());
+  scan.err = capture.err;
+  scan.entries = collector.entries.size();
+  return scan;
+}
+
+// A list is refused only when it was read to its end and its body does
+// not give its header's value; its entries have been handed on all the
+// same, so the caller decides what becomes of them.
+TEST(ScanNodelist, RefusesAListWhoseCheckValueIsWrong) {
+  TempDir temp;
+  const std::string path = temp.file("nodelist.122");
+  const std::string body = nodelist_body(2000);
+  const std::string whole = with_header(body) + "\x1a";
+  std::string one_byte_changed = whole;
+  one_byte_changed[whole.size() / 2] ^= 0x01;
+  std::string lf_list = with_header(body);  // header and body with LF line ends
+  for (std::size_t at = lf_list.find("\r\n"); at != std::string::npos; at = lf_list.find("\r\n")) {
+    lf_list.erase(at, 1);
+  }
+  const struct {
+    const char* what;
+    std::string content;
+    ValueCheck check;
+    bool refused;
+  } cases[] = {
+      {"a whole list with its end-of-file mark", whole, ValueCheck::on, false},
+      {"a whole list without the mark", with_header(body), ValueCheck::on, false},
+      {"a list with line feeds alone", lf_list, ValueCheck::on, false},
+      {"what follows the end-of-file mark does not count", whole + "Zone,3\r\n", ValueCheck::on,
+       false},
+      {"a list without a header", body, ValueCheck::on, false},
+      {"a list cut short in the middle of a line", whole.substr(0, whole.size() - 30),
+       ValueCheck::on, true},
+      {"a list with one byte changed", one_byte_changed, ValueCheck::on, true},
+      {"a list with a line added", with_header(body) + ",9999,X,Y,Z,-U-,300,IBN\r\n",
+       ValueCheck::on, true},
+      {"the check off", one_byte_changed, ValueCheck::off, false},
+  };
+  for (const auto& c : cases) {
+    const CheckedScan scan = scan_file(path, c.content, c.check);
+    EXPECT_EQ(scan.result, c.refused ? ScanResult::check_value_wrong : ScanResult::complete)
+        << c.what;
+    EXPECT_EQ(scan.err.empty(), !c.refused) << c.what << ": " << scan.err;
+    EXPECT_GT(scan.entries, 0u) << c.what;
+  }
+}
+
+TEST(ScanNodelist, NamesThePathAndBothValues) {
+  TempDir temp;
+  const std::string path = temp.file("nodelist.122");
+  // The CRC-16/XMODEM of "123456789" is 12739 (0x31C3).
+  const CheckedScan scan = scan_file(path, ";A x : 7\r\n123456789\x1a", ValueCheck::on);
+  EXPECT_EQ(scan.result, ScanResult::check_value_wrong);
+  EXPECT_EQ(scan.err,
+            "FEHLER: Pruefsumme falsch in " + path + ": erwartet 00007, berechnet 12739\n");
+  EXPECT_EQ(scan.counts.total_entries, 1);
+}
+
+// The check takes the bytes in the reader's blocks: a large list, a byte
+// changed in a later block, and a list whose reading stops at an
+// end-of-file mark at a line's start before the end of the file.
+TEST(ScanNodelist, ChecksAListOfManyBlocks) {
+  TempDir temp;
+  const std::string path = temp.file("nodelist.122");
+  const std::string large = with_header(nodelist_body(3 * text_read_size + 1000)) + "\x1a";
+  EXPECT_EQ(scan_file(path, large, ValueCheck::on).result, ScanResult::complete);
+  std::string changed = large;
+  changed[2 * text_read_size + 17] ^= 0x20;
+  EXPECT_EQ(scan_file(path, changed, ValueCheck::on).result, ScanResult::check_value_wrong);
+  const std::string stopped = large + std::string(2 * text_read_size, 'x');
+  const CheckedScan scan = scan_file(path, stopped, ValueCheck::on);
+  EXPECT_EQ(scan.result, ScanResult::complete) << scan.err;
+}
 
 }  // namespace

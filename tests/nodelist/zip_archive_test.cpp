@@ -330,7 +330,8 @@ TEST(ZipArchive, ReadsFromAFile) {
   test_support::write_file(dir.file("NODELIST.Z52"), one_file_archive(file));
   test_support::write_file(dir.file("empty.z52"), "");
 
-  std::FILE* opened = platform::open_for_reading(dir.file("NODELIST.Z52"));
+  platform::InputFailure failure;
+  std::FILE* opened = platform::open_for_reading(dir.file("NODELIST.Z52"), failure);
   ASSERT_NE(opened, nullptr);
   ArchiveSource source;
   std::string reason;
@@ -346,7 +347,7 @@ TEST(ZipArchive, ReadsFromAFile) {
   EXPECT_TRUE(unpacked == file.content);
   std::fclose(opened);
 
-  opened = platform::open_for_reading(dir.file("empty.z52"));
+  opened = platform::open_for_reading(dir.file("empty.z52"), failure);
   ASSERT_NE(opened, nullptr);
   ASSERT_TRUE(archive_source_of_file(opened, source, reason)) << reason;
   EXPECT_EQ(source.size, 0u);

@@ -159,7 +159,12 @@ TEST(MailerListing, FileThatCannotBeOpened) {
   EXPECT_FALSE(list_mailer_config(listing_settings(path), scan_counts(), capture.console()));
   EXPECT_EQ(capture.out, report(path) + "FEHLER: Fehler beim Oeffnen von " + path + "\n" + path +
                              " konnte nicht gefunden werden");
-  EXPECT_EQ(capture.err, "");
+  // The system's reason goes to standard error.
+  EXPECT_EQ(capture.err.rfind("Grund: ", 0), 0u) << capture.err;
+  EXPECT_EQ(capture.err.find('\n'), capture.err.size() - 1) << capture.err;
+#ifndef _WIN32
+  EXPECT_EQ(capture.err, "Grund: No such file or directory\n");
+#endif
 }
 
 TEST(MailerListing, EmptyPathCannotBeOpened) {
@@ -178,7 +183,7 @@ TEST(MailerListing, ReadErrorIsReported) {
   CaptureConsole capture;
   EXPECT_FALSE(list_mailer_config(listing_settings(path), scan_counts(), capture.console()));
   EXPECT_EQ(capture.out, report(path) + "Fehler beim Lesen\n");
-  EXPECT_EQ(capture.err, "");
+  EXPECT_EQ(capture.err, "Grund: Is a directory\n");
 }
 #endif
 

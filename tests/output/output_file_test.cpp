@@ -606,7 +606,7 @@ TEST(RunWithFailingFileSystem, AReadErrorAfterSomePiecesKeepsBothFiles) {
     EXPECT_EQ(run.status, exit_incomplete) << listing_mode;
     EXPECT_EQ(run.both.substr(0, printed.size()), printed) << listing_mode;
     EXPECT_EQ(run.both.find("erstelle Datei"), std::string::npos) << listing_mode;
-    EXPECT_EQ(run.err, "fehler beim Lesen\n") << listing_mode;
+    EXPECT_EQ(run.err, "fehler beim Lesen\nGrund: Is a directory\n") << listing_mode;
     const Calls nodes = run.events_of("nodes.inc");
     const Calls routes = run.events_of("routes.txt");
     if (listing_mode) {

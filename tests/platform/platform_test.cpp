@@ -96,14 +96,28 @@ TEST(ListDirectory, TheWriteYearIsTheLocalYearAtTheTurnOfTheYear) {
   EXPECT_EQ(entries[1].write_year, year - 1);
 }
 
+// A directory that cannot be listed gives the system's reason, and tells
+// one that does not exist from the others.
 TEST(ListDirectory, ADirectoryThatCannotBeListed) {
   TempDir temp;
   write_file(temp.path / "file", "x");
-  for (const std::string& directory :
-       {slashed(temp.path / "missing"), slashed(temp.path / "file"), std::string()}) {
+  const struct {
+    std::string directory;
+    bool missing;
+  } cases[] = {
+      {slashed(temp.path / "missing"), true},
+      {slashed(temp.path / "missing" / "deeper"), true},
+      {std::string(), true},
+      {slashed(temp.path / "file"), false},
+  };
+  for (const auto& c : cases) {
     std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
-    EXPECT_FALSE(platform::list_directory(directory, entries)) << directory;
-    EXPECT_TRUE(entries.empty()) << directory;
+    platform::InputFailure failure;
+    EXPECT_FALSE(platform::list_directory(c.directory, entries, failure)) << c.directory;
+    EXPECT_TRUE(entries.empty()) << c.directory;
+    EXPECT_EQ(failure.missing, c.missing) << c.directory;
+    EXPECT_FALSE(failure.reason.empty()) << c.directory;
+    EXPECT_EQ(failure.reason.find_first_of("\r\n"), std::string::npos) << failure.reason;
   }
 }
 

@@ -101,7 +101,8 @@ TEST_F(CaseInsensitiveLookup, RelativePaths) {
   fs::current_path(temp.path);
   const std::string found = content_opened("fido/nodelist.122");
   std::vector<platform::DirEntry> entries;
-  const bool listed = platform::list_directory("fido/", entries);
+  platform::InputFailure failure;
+  const bool listed = platform::list_directory("fido/", entries, failure);
   fs::current_path(before);
   EXPECT_EQ(found, "relative");
   EXPECT_TRUE(listed);
@@ -112,7 +113,8 @@ TEST_F(CaseInsensitiveLookup, RelativePaths) {
 TEST_F(CaseInsensitiveLookup, ListingALowercasedDirectory) {
   add("Fido/Nodelist/NODELIST.122", "a");
   std::vector<platform::DirEntry> entries;
-  ASSERT_TRUE(platform::list_directory(temp.file("fido/nodelist/"), entries));
+  platform::InputFailure failure;
+  ASSERT_TRUE(platform::list_directory(temp.file("fido/nodelist/"), entries, failure));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "NODELIST.122");
 }

@@ -99,7 +99,8 @@ TEST(Win32ListDirectory, ADriveAloneListsItsCurrentDirectory) {
   fs::current_path(temp.path);
   const std::string drive = temp.path.string().substr(0, 2);
   std::vector<platform::DirEntry> entries;
-  const bool listed = platform::list_directory(drive, entries);
+  platform::InputFailure failure;
+  const bool listed = platform::list_directory(drive, entries, failure);
   fs::current_path(before);
   ASSERT_EQ(drive[1], ':');
   ASSERT_TRUE(listed);

@@ -19,7 +19,8 @@ namespace test_support {
 // and replace what the list held before.
 inline std::vector<platform::DirEntry> sorted_listing(const std::string& directory) {
   std::vector<platform::DirEntry> entries{{"stale entry", 1999}};
-  EXPECT_TRUE(platform::list_directory(directory, entries)) << directory;
+  platform::InputFailure failure;
+  EXPECT_TRUE(platform::list_directory(directory, entries, failure)) << directory;
   std::sort(
       entries.begin(), entries.end(),
       [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
@@ -29,7 +30,8 @@ inline std::vector<platform::DirEntry> sorted_listing(const std::string& directo
 // The whole content of the file that open_for_reading finds for `path`,
 // or "(none)" when it finds none.
 inline std::string content_opened(const std::string& path) {
-  std::FILE* file = platform::open_for_reading(path);
+  platform::InputFailure failure;
+  std::FILE* file = platform::open_for_reading(path, failure);
   if (file == nullptr) {
     return "(none)";
   }

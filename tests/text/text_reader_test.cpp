@@ -346,10 +346,56 @@ TEST(TextReader, AReadErrorPartWayKeepsTheLinesBeforeIt) {
 }
 #endif
 
+#ifdef __GLIBC__
+// The system's text of the failure is kept for the reason line.
+TEST(TextReader, AReadErrorKeepsTheSystemsReason) {
+  TextReader reader = failing_reader_over(std::string(3000, 'x') + "\n", 1000);
+  std::string line;
+  while (read_text_line(reader, line)) {
+  }
+  EXPECT_TRUE(ended_in_read_error(reader));
+  EXPECT_EQ(reader.failure, "Input/output error");
+  close_text_file(reader);
+}
+#endif
+
+// The raw bytes are handed on as they are read, before any rule applies:
+// every byte of the file once, in order, in the blocks of the reads,
+// whatever the lines hold (carriage returns, NUL, long lines) and wherever
+// a block ends.
+TEST(TextReader, HandsOnEveryRawByteOnce) {
+  std::mt19937 random(5);
+  const std::string sizes_around_a_read[] = {"",
+                                             "x",
+                                             random_text(random, text_read_size - 1),
+                                             random_text(random, text_read_size),
+                                             random_text(random, text_read_size + 1),
+                                             random_text(random, 3 * text_read_size + 77)};
+  for (std::string bytes : sizes_around_a_read) {
+    // Without 0x1A, which can end the reading before the end of the file.
+    std::replace(bytes.begin(), bytes.end(), '\x1a', 'y');
+    for (const LineKind kind : every_kind) {
+      TextReader reader = reader_over(bytes);
+      std::string raw;
+      std::size_t blocks = 0;
+      const auto take = [&raw, &blocks](std::string_view block) {
+        raw.append(block);
+        ++blocks;
+      };
+      reader.raw_bytes = take;
+      read_all_of(reader, kind);
+      EXPECT_TRUE(raw == bytes) << bytes.size() << " bytes, " << raw.size() << " handed on";
+      EXPECT_EQ(blocks, (bytes.size() + text_read_size - 1) / text_read_size) << bytes.size();
+    }
+  }
+}
+
 TEST(TextReader, FileThatCannotBeOpened) {
   TextReader reader;
   EXPECT_FALSE(open_text_file("no such directory/no such file", reader));
+  EXPECT_FALSE(reader.failure.empty());
   EXPECT_FALSE(open_text_file("", reader));
+  EXPECT_FALSE(reader.failure.empty());
 }
 
 #ifndef _WIN32
@@ -361,6 +407,7 @@ TEST(TextReader, ReadErrorIsToldApartFromEndOfFile) {
   EXPECT_FALSE(read_text_line(reader, line));
   EXPECT_TRUE(line.empty());
   EXPECT_TRUE(ended_in_read_error(reader));
+  EXPECT_EQ(reader.failure, "Is a directory");
   EXPECT_FALSE(read_text_line(reader, line));
   EXPECT_TRUE(ended_in_read_error(reader));
   close_text_file(reader);
