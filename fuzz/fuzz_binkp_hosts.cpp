@@ -1,7 +1,8 @@
 // Fuzzes the binkp host mode: every line of the input (its line feed kept)
 // is one nodelist line, resolved on its own and collected under one of a
-// few addresses, so that entries of any shape are merged. Each line must
-// give exactly the hosts and the sysop of the plain reading of the rules
+// few addresses, so that entries of any shape are merged, with binkdstar
+// off and on. Each line must give exactly the hosts, the sysop and the
+// IPv6 switch of the plain reading of the rules
 // (tests/support/plain_binkp_hosts.h), and every host must be valid by a
 // reading of the rules' outcome of its own; the collection must write the
 // node-line and routing files of the plain map from address to line, byte
@@ -32,24 +33,29 @@ bool is_lower_address_char(char c) {
 }
 
 // "address" or "address:port" as written: the address lowercase, 1 to 253
-// characters, with a dot, not beginning or ending with '.' or '-'; the
-// port 1 to 65535 without leading zeros, never binkp's 24554.
-void check_host(const std::string& host, const std::string& context) {
+// characters, with a dot, not beginning or ending with '.' or '-', or `*`
+// with binkdstar on; the port 1 to 65535 without leading zeros, never
+// binkp's 24554.
+void check_host(const std::string& host, bool star, const std::string& context) {
   fuzz::check(!host.empty(), "a host is not empty", context);
   for (char c : host) {
     fuzz::check(!is_word_separator(c), "a host holds no white space", context);
   }
   const std::size_t colon = host.find(':');
   const std::string address = host.substr(0, colon);
-  fuzz::check(!address.empty() && address.size() <= 253, "an address has 1 to 253 characters",
-              context);
-  for (char c : address) {
-    fuzz::check(is_lower_address_char(c), "an address holds only a-z, 0-9, '-' and '.'", context);
-  }
-  fuzz::check(address.find('.') != std::string::npos, "an address holds a dot", context);
-  for (char edge : {address.front(), address.back()}) {
-    fuzz::check(edge != '.' && edge != '-', "an address neither begins nor ends with . or -",
+  if (address == "*") {
+    fuzz::check(star, "a host is * only with binkdstar on", context);
+  } else {
+    fuzz::check(!address.empty() && address.size() <= 253, "an address has 1 to 253 characters",
                 context);
+    for (char c : address) {
+      fuzz::check(is_lower_address_char(c), "an address holds only a-z, 0-9, '-' and '.'", context);
+    }
+    fuzz::check(address.find('.') != std::string::npos, "an address holds a dot", context);
+    for (char edge : {address.front(), address.back()}) {
+      fuzz::check(edge != '.' && edge != '-', "an address neither begins nor ends with . or -",
+                  context);
+    }
   }
   if (colon == std::string::npos) {
     return;
@@ -66,9 +72,9 @@ void check_host(const std::string& host, const std::string& context) {
               "a port is 1 to 65535 and never binkp's own", context);
 }
 
-void check_resolved(const std::string& line, BinkpHosts& found) {
-  const bool gives = resolve_binkp_hosts(line, found);
-  const test_support::PlainHosts plain = test_support::plain_binkp_hosts(line);
+void check_resolved(const std::string& line, bool star, BinkpHosts& found) {
+  const bool gives = resolve_binkp_hosts(line, BinkpRules{star}, found);
+  const test_support::PlainHosts plain = test_support::plain_binkp_hosts(line, star);
   std::vector<std::string> hosts;
   if (gives) {
     for_each_host(found.hosts, [&hosts](std::string_view host) { hosts.emplace_back(host); });
@@ -76,17 +82,19 @@ void check_resolved(const std::string& line, BinkpHosts& found) {
   fuzz::check(gives == !hosts.empty(), "a line gives something exactly when it has hosts", line);
   fuzz::check(hosts == plain.hosts, "the hosts of the plain reading", line);
   fuzz::check(found.sysop == plain.sysop, "the sysop of the plain reading", line);
+  fuzz::check(found.ipv6_only == plain.ipv6_only, "the IPv6 switch of the plain reading", line);
   std::set<std::string> seen;
   for (const std::string& host : hosts) {
-    check_host(host, line);
+    check_host(host, star, line);
     fuzz::check(seen.insert(host).second, "a line gives each host once", line);
   }
   fuzz::check(found.sysop.find('\n') == std::string_view::npos, "a sysop holds no line feed", line);
 }
 
-// Every node line: "node ADDRESS@fidonet HOSTS - # COMMENT", each address
-// once, each host valid and once in its line; its route line beside it.
-void check_written(const std::string& nodes, const std::string& routes) {
+// Every node line: "node ADDRESS@fidonet [-6 ]HOSTS - # COMMENT", each
+// address once, each host valid and once in its line; its route line
+// beside it.
+void check_written(const std::string& nodes, const std::string& routes, bool star) {
   std::set<std::string> addresses_seen;
   std::size_t start = 0;
   std::size_t route_start = 0;
@@ -99,13 +107,13 @@ void check_written(const std::string& nodes, const std::string& routes) {
     fuzz::check(at != std::string::npos, "the domain follows the address", line);
     const std::string address = line.substr(5, at - 5);
     fuzz::check(addresses_seen.insert(address).second, "an address gets one node line", line);
-    const std::size_t hosts_start = at + 9;
+    const std::size_t hosts_start = line.compare(at + 9, 3, "-6 ") == 0 ? at + 12 : at + 9;
     const std::size_t hosts_end = line.find(" - # ", hosts_start);
     fuzz::check(hosts_end != std::string::npos, "the hosts end before the comment", line);
     std::set<std::string> seen;
     for_each_host(std::string_view(line).substr(hosts_start, hosts_end - hosts_start),
                   [&](std::string_view host) {
-                    check_host(std::string(host), line);
+                    check_host(std::string(host), star, line);
                     fuzz::check(seen.insert(std::string(host)).second,
                                 "a node line holds each host once", line);
                   });
@@ -129,13 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t line_feed = input.find('\n', start);
     const std::size_t end = line_feed == std::string::npos ? input.size() : line_feed + 1;
     const std::string line = input.substr(start, end - start);
-    check_resolved(line, found);
+    check_resolved(line, false, found);
+    check_resolved(line, true, found);
     entries.emplace_back(addresses[line.size() % addresses.size()], line);
     start = end;
   }
-  const std::pair<std::string, std::string> written = test_support::node_line_texts(entries);
-  fuzz::check(written == test_support::plain_node_line_texts(entries),
-              "the node lines of the plain map", written.first);
-  check_written(written.first, written.second);
+  for (const bool star : {false, true}) {
+    const std::pair<std::string, std::string> written =
+        test_support::node_line_texts(entries, star);
+    fuzz::check(written == test_support::plain_node_line_texts(entries, star),
+                "the node lines of the plain map", written.first);
+    check_written(written.first, written.second, star);
+  }
   return 0;
 }

@@ -70,6 +70,7 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   // The binkp host mode collects the entries per address instead and makes
   // the lines once all are in.
   BinkpNodeLines binkp_hosts;
+  binkp_hosts.rules.star_for_missing_address = settings.work_binkd_star == 1;
   const auto collect = [&binkp_hosts](const FlaggedEntry& entry) {
     collect_binkp_hosts(entry.address, entry.line, binkp_hosts);
   };

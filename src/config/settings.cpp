@@ -21,6 +21,7 @@ void store_keyword_line(std::string& line, Settings& s) {
       {"itrackroutingfile", &Settings::itrackroutingfile},
       {"domainname", &Settings::domainname},
       {"binkdhosts", &Settings::binkdhosts},
+      {"binkdstar", &Settings::binkdstar},
   };
   for (const Keyword& k : keywords) {
     if (lower_contains(line, k.word)) {
@@ -68,7 +69,12 @@ bool read_settings(TextReader& reader, Settings& settings, FlagList& flags) {
   settings.default_zone = second_word(settings.default_zone);
   settings.work_itrack = settings.itrackroutingfile.size() > 1 ? 1 : 0;
   settings.binkdhosts = second_word(settings.binkdhosts);
-  settings.work_binkp_hosts = settings.binkdhosts == "fts1038" ? 1 : 0;
+  // FTS-5001 defines the nodelist's Internet flags; "fts1038", after the
+  // standard of INO4 alone, is the earlier name of the mode.
+  settings.work_binkp_hosts =
+      settings.binkdhosts == "fts5001" || settings.binkdhosts == "fts1038" ? 1 : 0;
+  settings.binkdstar = second_word(settings.binkdstar);
+  settings.work_binkd_star = settings.binkdstar == "on" ? 1 : 0;
   return !ended_in_read_error(reader);
 }
 

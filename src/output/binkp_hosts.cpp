@@ -88,22 +88,29 @@ bool equals_lowercased(std::string_view text, std::string_view lowercase_word) {
 
 // The flags the rules look at; a flag's name is the part of its field
 // before the first colon, in any letter case.
-enum class FlagName { ibn, ina, other };
+enum class FlagName { ibn, ina, ino4, other };
 
 // The name of a flag field, and its value: the part after the first
-// colon, empty without one. The names the rules know have three letters
-// and begin with I, so the name is one of them only when the field does
-// and ends, or has its colon, right after them.
+// colon, empty without one. The names the rules know have three or four
+// bytes and begin with I, so the name is one of them only when the field
+// does and ends, or has its colon, right after them.
 FlagName flag_name(std::string_view field, std::string_view& value) {
-  if (field.size() < 3 || lower_ascii(field[0]) != 'i' || (field.size() > 3 && field[3] != ':')) {
+  if (field.size() < 3 || lower_ascii(field[0]) != 'i') {
     return FlagName::other;
   }
-  value = field.size() > 3 ? field.substr(4) : std::string_view();
-  if (starts_lowercased(field, "ibn")) {
+  const std::size_t name_size = field.size() == 3 || field[3] == ':'   ? 3
+                                : field.size() == 4 || field[4] == ':' ? 4
+                                                                       : 0;
+  const std::string_view name = field.substr(0, name_size);
+  value = field.size() > name_size ? field.substr(name_size + 1) : std::string_view();
+  if (equals_lowercased(name, "ibn")) {
     return FlagName::ibn;
   }
-  if (starts_lowercased(field, "ina")) {
+  if (equals_lowercased(name, "ina")) {
     return FlagName::ina;
+  }
+  if (equals_lowercased(name, "ino4")) {
+    return FlagName::ino4;
   }
   return FlagName::other;
 }
@@ -142,10 +149,14 @@ unsigned char kind_of(char c) {
 }
 
 // A host name or an IPv4 address: 1 to 253 letters, digits, '-' and '.',
-// at least one '.', neither beginning nor ending with '.' or '-'. An IPv6
-// literal has colons and is no valid address. `address` is set only when
-// the text is one.
+// at least one '.', neither beginning nor ending with '.' or '-', once one
+// closing dot is taken off (an absolute domain name, "bbs.example.", is
+// the same host). An IPv6 literal has colons and is no valid address.
+// `address` is set, without that dot, only when the text is one.
 bool read_address(std::string_view text, std::string_view& address) {
+  if (!text.empty() && text.back() == '.') {
+    text.remove_suffix(1);
+  }
   if (text.empty() || text.size() > 253 || kind_of(text.front()) != letter_or_digit ||
       kind_of(text.back()) != letter_or_digit) {
     return false;
@@ -185,6 +196,17 @@ bool read_port(std::string_view text, unsigned long& port) {
   return true;
 }
 
+// An address alone, or an address and a port after one colon, both
+// valid; false for any other value.
+bool read_address_and_port(std::string_view value, std::string_view& address, unsigned long& port) {
+  const std::size_t colon = value.find(':');
+  if (colon == std::string_view::npos) {
+    return read_address(value, address);
+  }
+  return value.find(':', colon + 1) == std::string_view::npos &&
+         read_address(value.substr(0, colon), address) && read_port(value.substr(colon + 1), port);
+}
+
 // What one IBN value names: nothing (the default address on the binkp
 // port), a port alone (digits only: the default address with it), an
 // address alone (on the binkp port), or an address and a port after one
@@ -196,13 +218,23 @@ bool read_ibn_value(std::string_view value, std::string_view& address, unsigned 
   if (value.empty()) {
     return true;
   }
-  const std::size_t colon = value.find(':');
-  if (colon == std::string_view::npos) {
-    return std::all_of(value.begin(), value.end(), is_digit) ? read_port(value, port)
-                                                             : read_address(value, address);
+  if (std::all_of(value.begin(), value.end(), is_digit)) {
+    return read_port(value, port);
   }
-  return value.find(':', colon + 1) == std::string_view::npos &&
-         read_address(value.substr(0, colon), address) && read_port(value.substr(colon + 1), port);
+  return read_address_and_port(value, address, port);
+}
+
+// The default address of a node from an INA value: its address, which may
+// be followed by a port, as INA:host:port often is. The port is not used:
+// an INA names an address, and the port of a binkp host is the IBN's own.
+bool read_ina_value(std::string_view value, std::string_view& default_address) {
+  std::string_view address;
+  unsigned long port = binkp_port;
+  if (!read_address_and_port(value, address, port)) {
+    return false;
+  }
+  default_address = address;
+  return true;
 }
 
 // Appends a host as binkd reads it: the address lowercased, then ":PORT"
@@ -226,8 +258,11 @@ void append_host(std::string& hosts, std::string_view address, unsigned long por
 }
 
 // Adds the host of one IBN value to the joined hosts, unless it gives none
-// or one already there. `default_address` is empty when the node has none.
-void add_ibn_host(std::string_view value, std::string_view default_address, std::string& hosts) {
+// or one already there. `default_address` is empty when the node has none;
+// a value that needs it then gives binkd's DNS lookup `*`, where the rules
+// ask for it.
+void add_ibn_host(std::string_view value, std::string_view default_address, const BinkpRules& rules,
+                  std::string& hosts) {
   std::string_view address;
   unsigned long port = binkp_port;
   if (!read_ibn_value(value, address, port)) {
@@ -235,6 +270,9 @@ void add_ibn_host(std::string_view value, std::string_view default_address, std:
   }
   if (address.empty()) {
     address = default_address;
+  }
+  if (address.empty() && rules.star_for_missing_address) {
+    address = "*";
   }
   if (address.empty()) {
     return;
@@ -258,9 +296,10 @@ bool holds_host(std::string_view joined, std::string_view host) {
   return held;
 }
 
-bool resolve_binkp_hosts(std::string_view line, BinkpHosts& found) {
+bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHosts& found) {
   found.hosts.clear();
   found.sysop = {};
+  found.ipv6_only = false;
 
   // The fields: the line without one closing line feed, split at every
   // comma (empty fields kept), each trimmed.
@@ -279,12 +318,14 @@ bool resolve_binkp_hosts(std::string_view line, BinkpHosts& found) {
     return false;
   }
 
-  // The default address: the value of the first INA flag that is a valid
-  // address, else the system name if it is one, else none. The IBN values
-  // wait for it.
+  // The default address: the address of the first INA flag whose value is
+  // a valid address, alone or with a valid port, else the system name if
+  // it is a valid address, else none. The IBN values wait for it. INO4
+  // among the flags (no value): the node takes no IPv4 calls.
   std::vector<std::string_view>& ibn_values = found.ibn_values;
   ibn_values.clear();
   std::string_view default_address;
+  bool ino4 = false;
   for (std::size_t number = first_flag_field; number < field_count; ++number) {
     // A flag that begins with neither I nor white space is none of them.
     const char first = line[commas[number - 1] + 1];
@@ -296,7 +337,9 @@ bool resolve_binkp_hosts(std::string_view line, BinkpHosts& found) {
     if (name == FlagName::ibn) {
       ibn_values.push_back(value);
     } else if (name == FlagName::ina && default_address.empty()) {
-      read_address(value, default_address);
+      read_ina_value(value, default_address);
+    } else if (name == FlagName::ino4 && value.empty()) {
+      ino4 = true;
     }
   }
   if (default_address.empty() && system_name_field < field_count) {
@@ -306,7 +349,7 @@ bool resolve_binkp_hosts(std::string_view line, BinkpHosts& found) {
   // Each IBN flag gives at most one host; a host already given is not
   // given again.
   for (const std::string_view value : ibn_values) {
-    add_ibn_host(value, default_address, found.hosts);
+    add_ibn_host(value, default_address, rules, found.hosts);
   }
   if (found.hosts.empty()) {
     return false;
@@ -314,5 +357,6 @@ bool resolve_binkp_hosts(std::string_view line, BinkpHosts& found) {
   if (sysop_field < field_count) {
     found.sysop = field(sysop_field);
   }
+  found.ipv6_only = ino4;
   return true;
 }

@@ -1,10 +1,13 @@
-// The binkp host rules of one nodelist line ("binkdhosts fts1038"): the
-// binkp hosts a node publishes, each with its port, as binkd reads them in
-// one node line ("host1;host2:port2") and tries them in turn. An IBN flag
-// is a host, a port, or both; one without a host means the node's default
-// address (its INA host, else its system name when that is a host name).
-// Nodes that speak no binkp (INA, ITN, IFC only) give nothing. The lines
-// of one address are merged elsewhere (output/binkp_node_lines.h).
+// The binkp host rules of one nodelist line ("binkdhosts fts5001"): the
+// binkp hosts a node publishes by the Internet flags of FTS-5001, each
+// with its port, as binkd reads them in one node line ("host1;host2:port2")
+// and tries them in turn. An IBN flag is a host, a port, or both; one
+// without a host means the node's default address (its INA host, else its
+// system name when that is a host name), or, where that is asked for and
+// the node has none, binkd's own DNS lookup `*`. INO4 (FTS-1038) says the
+// node takes IPv6 calls only. Nodes that speak no binkp (INA, ITN, IFC
+// only) give nothing. The lines of one address are merged elsewhere
+// (output/binkp_node_lines.h).
 #pragma once
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 struct BinkpHosts {
   std::string hosts;       // in flag order, each once, joined by ';' ("host" or "host:port")
   std::string_view sysop;  // its sysop field, a view into the line
+  bool ipv6_only = false;  // the line carries INO4: the node takes no IPv4 calls
   // Working space during a call: the places of the line's commas, its IBN
   // values.
   std::vector<std::size_t> commas;
@@ -40,6 +44,14 @@ void for_each_host(std::string_view joined, Each each) {
   }
 }
 
+// How the rules read an IBN flag that needs the default address of a node
+// that has none.
+struct BinkpRules {
+  // true ("binkdstar on"): it gives the host `*` (with the flag's port),
+  // which binkd looks up in DNS below its root-domain; false: nothing.
+  bool star_for_missing_address = false;
+};
+
 // Resolves one nodelist line as read (without the address before it).
 // Returns false, with `found` emptied, when the line gives no host.
-bool resolve_binkp_hosts(std::string_view line, BinkpHosts& found);
+bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHosts& found);

@@ -14,6 +14,14 @@ constexpr std::size_t max_part_digits = 5;
 constexpr std::uint64_t value_mask = (std::uint64_t{1} << value_bits) - 1;
 constexpr std::uint64_t odd_address_mark = std::uint64_t{1} << 63;
 
+// A line's key in `lines` may carry this bit beside its address: the
+// entry that gave the line its first host carries INO4.
+constexpr std::uint64_t ipv6_only_bit = std::uint64_t{1} << 62;
+
+std::uint64_t address_key(std::uint64_t line_key) {
+  return line_key & ~ipv6_only_bit;
+}
+
 // The text blocks' least size.
 constexpr std::size_t text_block_size = std::size_t{1} << 20;
 
@@ -118,7 +126,8 @@ void make_room_in_seen(BinkpNodeLines& c) {
   }
   c.seen_bits = c.seen.empty() ? first_seen_bits : c.seen_bits + 1;
   c.seen.assign(std::size_t{1} << c.seen_bits, 0);
-  for (const std::uint64_t key : c.lines) {
+  for (const std::uint64_t line_key : c.lines) {
+    const std::uint64_t key = address_key(line_key);
     if ((key & odd_address_mark) == 0) {
       const SeenPlace place = seen_place(key, c.seen_bits);
       c.seen[place.word] |= place.bits;
@@ -266,7 +275,8 @@ Settled settle_suspects(const BinkpNodeLines& c) {
   std::unordered_map<std::size_t, AddedHosts> added;
   std::size_t next_suspect = 0;
   std::size_t line = 0;
-  for (const std::uint64_t key : c.lines) {
+  for (const std::uint64_t line_key : c.lines) {
+    const std::uint64_t key = address_key(line_key);
     const std::size_t slot = suspect_keys.find(key);
     if (suspect_keys.keys[slot] == key) {
       std::size_t& first = suspect_keys.first_line[slot];
@@ -310,7 +320,7 @@ std::string_view joined_hosts(std::string_view own_hosts, const AddedHosts& adde
 
 void collect_binkp_hosts(std::string_view address, std::string_view line, BinkpNodeLines& c) {
   BinkpHosts& found = c.found;
-  if (!resolve_binkp_hosts(line, found)) {
+  if (!resolve_binkp_hosts(line, c.rules, found)) {
     return;
   }
   std::uint64_t key = 0;
@@ -327,7 +337,7 @@ void collect_binkp_hosts(std::string_view address, std::string_view line, BinkpN
     }
   }
   const std::size_t number = c.lines.size();
-  const auto [block, offset] = add_line(c, key, found);
+  const auto [block, offset] = add_line(c, found.ipv6_only ? key | ipv6_only_bit : key, found);
   if (suspect) {
     c.suspects.push_back({key, number, block, offset});
   }
@@ -342,7 +352,8 @@ void write_binkp_node_lines(const BinkpNodeLines& c, OutputLines& output) {
   std::size_t block = 0;
   std::size_t offset = 0;
   std::size_t line = 0;
-  for (const std::uint64_t key : c.lines) {
+  for (const std::uint64_t line_key : c.lines) {
+    const std::uint64_t key = address_key(line_key);
     // The next text: where the last one ended, or at the start of the next
     // block when that one holds no more.
     while (offset == c.text_blocks[block].used) {
@@ -362,7 +373,9 @@ void write_binkp_node_lines(const BinkpNodeLines& c, OutputLines& output) {
           (key & odd_address_mark) != 0
               ? std::string_view(c.odd_addresses[static_cast<std::size_t>(key & ~odd_address_mark)])
               : unpacked_address(key, address_text);
-      add_finding(output, address, hosts, text.sysop);
+      const CallOver call_over =
+          (line_key & ipv6_only_bit) != 0 ? CallOver::ipv6_only : CallOver::any_ip;
+      add_finding(output, address, hosts, text.sysop, call_over);
     }
     ++line;
   }

@@ -1,7 +1,8 @@
 // The node lines of the binkp host mode, collected from the flagged
 // entries: one line per address, at the place where the address first got
 // a host, holding the hosts of every later entry for that address too,
-// each once, with the sysop of the entry that gave the first host. They
+// each once, with the sysop and the IPv6 switch (INO4) of the entry that
+// gave the first host. They
 // are written once the whole nodelist is in, as any later entry may still
 // add a host to any line.
 //
@@ -15,7 +16,8 @@
 //   its number of digits (3 bits, so that "02" and "2" stay apart) and its
 //   value (17 bits), the zone highest. Any other address (longer numbers,
 //   an odd address that will get no line) is kept as text, once, and its
-//   key is odd_address_mark with its number.
+//   key is odd_address_mark with its number. A line's key in `lines` also
+//   carries the bit ipv6_only_bit when its first entry carries INO4.
 // - Every entry that gives hosts first adds a line of its own: its key to
 //   `lines` and its text to `text_blocks`, both in the order of the lines.
 //   A text stands whole in one block: the sizes of the hosts and of the
@@ -61,6 +63,7 @@ struct BinkpSuspect {
 };
 
 struct BinkpNodeLines {
+  BinkpRules rules;
   std::deque<std::uint64_t> lines;  // the key of each line's address
   std::vector<BinkpTextBlock> text_blocks;
   std::vector<std::uint64_t> seen;  // 2^seen_bits words

@@ -57,8 +57,21 @@ const std::vector<HostsCase>& host_cases() {
        ",2,sys.example,Town,Sy_Op,-,300,CM,INA:ina.example,IBN",
        {"ina.example"}},
       {"an INA with an invalid value is skipped for the next one",
-       node + "INA:bad_host,INA:,INA:port.example:24554,INA,INA:good.example,IBN:24555",
+       node + "INA:bad_host,INA:,INA:port.example:0,INA,INA:good.example,IBN:24555",
        {"good.example:24555"}},
+      {"an INA with a port gives its address as the default, without the port",
+       node + "INA:cscnet1.net:24554,IBN",
+       {"cscnet1.net"}},
+      {"the IBN's port, not the INA's",
+       node + "INA:1.fido6056.int.ru:8081,IBN:24555,IBN",
+       {"1.fido6056.int.ru:24555", "1.fido6056.int.ru"}},
+      {"an INA of three parts is skipped for the next one",
+       node + "INA:a.example:1:2,INA:b.example,IBN",
+       {"b.example"}},
+      {"an INA whose port is invalid is skipped for the next one",
+       node + "INA:a.example:0,INA:a.example:x,INA:a.example:,INA:a.example:65536,"
+              "INA:c.example:65535,IBN",
+       {"c.example"}},
       // IBN with its own address.
       {"an address alone and an address with a port, in flag order",
        ",5,S,T,Jo,-U-,300,IBN:h.example,IBN:h.example:443",
@@ -100,6 +113,19 @@ const std::vector<HostsCase>& host_cases() {
       {"flags whose names only begin like IBN or INA are neither",
        node + "INAX:d.example,IBNX:x.example,IN:y.example,INAXd.example,IBN",
        {}},
+      {"one closing dot is left out: an address, an address with a port",
+       node + "IBN:evg33.ru.,IBN:Fido.Example.:443",
+       {"evg33.ru", "fido.example:443"}},
+      {"a default address with a closing dot, from an INA or the system name",
+       node + "INA:cow.example.,IBN:24555",
+       {"cow.example:24555"}},
+      {"the system name likewise", ",2,Bbs.Example.,T,Sy_Op,-,300,IBN", {"bbs.example"}},
+      {"an address with and without its closing dot is one host",
+       node + "IBN:h.example.,IBN:h.example,IBN:H.Example.",
+       {"h.example"}},
+      {"an address of 253 characters and a closing dot",
+       node + "IBN:" + std::string(249, 'a') + ".com.",
+       {std::string(249, 'a') + ".com"}},
       {"an address of 253 characters",
        node + "IBN:" + std::string(249, 'a') + ".com",
        {std::string(249, 'a') + ".com"}},
@@ -124,7 +150,9 @@ const std::vector<HostsCase>& host_cases() {
       {"a system name with an underscore is no default address",
        ",2,my.bbs_name,Town,Sy_Op,-,300,IBN",
        {}},
-      {"an address without a dot", node + "IBN:localhost", {}},
+      {"an address without a dot, also when one closes it",
+       node + "IBN:localhost,IBN:localhost.,IBN:.,IBN:a.",
+       {}},
       {"an address that begins or ends with a dot or a hyphen",
        node + "IBN:.h.example,IBN:h.example..,IBN:-h.example,IBN:h.example-",
        {}},
@@ -162,13 +190,78 @@ TEST(BinkpHosts, EachLineGivesItsHosts) {
     BinkpHosts found;
     found.hosts = "left.from.before";
     found.sysop = "left";
-    const bool gives = resolve_binkp_hosts(c.line, found);
+    const bool gives = resolve_binkp_hosts(c.line, BinkpRules{}, found);
     EXPECT_EQ(gives, !c.hosts.empty());
     EXPECT_EQ(split_hosts(found.hosts), c.hosts);
     if (!gives) {
       EXPECT_EQ(found.sysop, "");
     }
     EXPECT_EQ(test_support::plain_binkp_hosts(c.line).hosts, c.hosts) << "the plain reading";
+  }
+}
+
+// A node without a default address: with binkdstar on, an IBN that
+// needs one gives binkd's DNS lookup `*` instead of nothing.
+TEST(BinkpHosts, StarStandsForTheMissingDefaultAddressWhenAskedFor) {
+  const struct {
+    const char* what;
+    std::string line;
+    Hosts without_star;
+    Hosts with_star;
+  } cases[] = {
+      {"a bare IBN and an empty one", node + "CM,IBN", {}, {"*"}},
+      {"an empty IBN value", node + "CM,IBN:", {}, {"*"}},
+      {"a port alone, without leading zeros",
+       node + "IBN:24555,IBN:00443",
+       {},
+       {"*:24555", "*:443"}},
+      {"binkp's own port, and the star once", node + "IBN,IBN:,IBN:24554", {}, {"*"}},
+      {"an invalid INA gives no default address", node + "INA:nodot,IBN", {}, {"*"}},
+      {"an invalid port gives nothing all the same", node + "IBN:0,IBN:65536", {}, {}},
+      {"an IBN with its own address is not touched",
+       node + "IBN:h.example,IBN",
+       {"h.example"},
+       {"h.example", "*"}},
+      {"with a default address there is no star",
+       node + "INA:d.example,IBN,IBN:24555",
+       {"d.example", "d.example:24555"},
+       {"d.example", "d.example:24555"}},
+      {"INA alone gives nothing", node + "INA:nodot", {}, {}},
+      {"a Down line gives nothing", "Down,7,S,T,Sy,-,300,IBN", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BinkpHosts found;
+    resolve_binkp_hosts(c.line, BinkpRules{}, found);
+    EXPECT_EQ(split_hosts(found.hosts), c.without_star);
+    resolve_binkp_hosts(c.line, BinkpRules{true}, found);
+    EXPECT_EQ(split_hosts(found.hosts), c.with_star);
+    EXPECT_EQ(test_support::plain_binkp_hosts(c.line, false).hosts, c.without_star);
+    EXPECT_EQ(test_support::plain_binkp_hosts(c.line, true).hosts, c.with_star);
+  }
+}
+
+TEST(BinkpHosts, Ino4AsksForIpv6Only) {
+  const struct {
+    std::string line;
+    bool gives;
+    bool ipv6_only;
+  } cases[] = {
+      {node + "IBN:h.example,INO4", true, true},
+      {node + "ino4,IBN:h.example", true, true},
+      {node + "IBN:h.example, Ino4: ", true, true},
+      {node + "IBN:h.example,INO4:x", true, false},
+      {node + "IBN:h.example,INO4X,INO", true, false},
+      {",2,S,T,Sy,INO4,300,IBN:h.example", true, false},
+      {node + "INO4,INA:h.example", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    BinkpHosts found;
+    found.ipv6_only = true;
+    EXPECT_EQ(resolve_binkp_hosts(c.line, BinkpRules{}, found), c.gives);
+    EXPECT_EQ(found.ipv6_only, c.ipv6_only);
+    EXPECT_EQ(test_support::plain_binkp_hosts(c.line).ipv6_only, c.ipv6_only);
   }
 }
 
@@ -191,7 +284,7 @@ TEST(BinkpHosts, FieldsAreFoundWhereverTheCommasStand) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.line);
       BinkpHosts found;
-      resolve_binkp_hosts(c.line, found);
+      resolve_binkp_hosts(c.line, BinkpRules{}, found);
       EXPECT_EQ(split_hosts(found.hosts), c.hosts);
       EXPECT_EQ(found.sysop, c.hosts.empty() ? "" : "Sy");
       EXPECT_EQ(test_support::plain_binkp_hosts(c.line).hosts, c.hosts) << "the plain reading";
@@ -210,14 +303,14 @@ TEST(BinkpHosts, SysopIsTheTrimmedFieldFour) {
   };
   for (const auto& c : cases) {
     BinkpHosts found;
-    ASSERT_TRUE(resolve_binkp_hosts(c.line, found)) << c.line;
+    ASSERT_TRUE(resolve_binkp_hosts(c.line, BinkpRules{}, found)) << c.line;
     EXPECT_EQ(found.sysop, c.sysop) << c.line;
   }
 }
 
 // The node-line file that the collection writes for the entries.
-std::string node_lines(const BinkpEntries& entries) {
-  return test_support::node_line_texts(entries).first;
+std::string node_lines(const BinkpEntries& entries, bool star = false) {
+  return test_support::node_line_texts(entries, star).first;
 }
 
 TEST(BinkpHosts, HostsOfOneAddressGoIntoItsFirstLine) {
@@ -253,6 +346,30 @@ TEST(BinkpHosts, HostIsAddedUnlessTheLineHoldsItWhole) {
           {"2:999/1", ",1,S,T,Sy,-,300,IBN:a.example,IBN:a.example:44,IBN:b.exampl,IBN:b.example"},
       }),
       "node 2:999/1@fidonet xa.example:443;b.example;a.example;a.example:44;b.exampl - # Sy\n");
+}
+
+TEST(BinkpHosts, FirstLineWithAHostDecidesOnIpv6) {
+  EXPECT_EQ(node_lines({
+                {"2:999/1", ",1,S,T,Six,-,300,INO4,IBN:a.example"},
+                {"2:999/2", ",2,S,T,Four,-,300,IBN:b.example"},
+                {"2:999/3", ",3,S,T,Ina_Only,-,300,INO4,INA:c.example"},
+                {"2:999/1", ",1,S,T,Later,-,300,IBN:d.example"},
+                {"2:999/2", ",2,S,T,Later,-,300,INO4,IBN:e.example"},
+                {"2:999/3", ",3,S,T,Binkp,-,300,IBN:c.example"},
+            }),
+            "node 2:999/1@fidonet -6 a.example;d.example - # Six\n"
+            "node 2:999/2@fidonet b.example;e.example - # Four\n"
+            "node 2:999/3@fidonet c.example - # Binkp\n");
+}
+
+TEST(BinkpHosts, StarIsMergedLikeAnyHost) {
+  const BinkpEntries entries = {
+      {"2:999/1", ",1,S,T,First,-,300,IBN"},
+      {"2:999/1", ",1,S,T,Second,-,300,IBN:h.example,IBN:24555"},
+      {"2:999/1", ",1,S,T,Third,-,300,IBN:,IBN:24555"},
+  };
+  EXPECT_EQ(node_lines(entries, true), "node 2:999/1@fidonet *;h.example;*:24555 - # First\n");
+  EXPECT_EQ(node_lines(entries, false), "node 2:999/1@fidonet h.example - # Second\n");
 }
 
 TEST(BinkpHosts, AddressesAreTheirTextsWhole) {
@@ -317,6 +434,11 @@ BinkpEntries random_entries(std::mt19937& random, std::size_t count,
                                                  "IBN:B.Example",
                                                  "IBN:a.example:2000",
                                                  "IBN:a:b:c",
+                                                 "INO4",
+                                                 "ino4:",
+                                                 "IBN:e.example.",
+                                                 "INA:f.example:8081",
+                                                 "INA:g.example.:1:2",
                                                  "",
                                                  "INA:" + std::string(120, 'l') + ".example",
                                                  "IBN:2",
@@ -353,7 +475,9 @@ TEST(BinkpHosts, CollectionWritesWhatThePlainReadingDoes) {
   for (int round = 0; round < 300; ++round) {
     const BinkpEntries entries = random_entries(random, 1 + random() % 40, addresses);
     SCOPED_TRACE("round " + std::to_string(round));
-    ASSERT_EQ(test_support::node_line_texts(entries), test_support::plain_node_line_texts(entries));
+    const bool star = round % 2 == 1;
+    ASSERT_EQ(test_support::node_line_texts(entries, star),
+              test_support::plain_node_line_texts(entries, star));
   }
 }
 

@@ -80,7 +80,13 @@ inline bool is_digits(const std::string& text) {
   return true;
 }
 
-inline bool is_address(const std::string& text) {
+// The address without one closing dot, which names the same host.
+inline std::string without_closing_dot(const std::string& text) {
+  return !text.empty() && text.back() == '.' ? text.substr(0, text.size() - 1) : text;
+}
+
+inline bool is_address(const std::string& written) {
+  const std::string text = without_closing_dot(written);
   if (text.empty() || text.size() > 253 || text.find('.') == std::string::npos) {
     return false;
   }
@@ -104,7 +110,7 @@ inline unsigned long port_of(const std::string& text) {
 }
 
 inline std::string host(const std::string& address, unsigned long port) {
-  std::string text = lowered(address);
+  std::string text = lowered(without_closing_dot(address));
   if (port != 24554) {
     text += ":" + std::to_string(port);
   }
@@ -113,13 +119,29 @@ inline std::string host(const std::string& address, unsigned long port) {
 
 }  // namespace plain_binkp
 
+// A flag's value split at every colon.
+inline std::vector<std::string> parts_of(const std::string& value) {
+  std::vector<std::string> parts(1);
+  for (char c : value) {
+    if (c == ':') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
 // What one line gives by the plain reading.
 struct PlainHosts {
   std::vector<std::string> hosts;
   std::string sysop;
+  bool ipv6_only = false;
 };
 
-inline PlainHosts plain_binkp_hosts(std::string_view line) {
+// `star`: a bare or port-only IBN of a node without a default address
+// gives binkd's DNS lookup `*` (binkdstar on).
+inline PlainHosts plain_binkp_hosts(std::string_view line, bool star = false) {
   using namespace plain_binkp;
   PlainHosts found;
   const std::vector<std::string> fields = fields_of(line);
@@ -139,10 +161,16 @@ inline PlainHosts plain_binkp_hosts(std::string_view line) {
   }
   std::string default_address;
   for (const Flag& flag : flags) {
-    if (flag.name == "ina" && is_address(flag.value)) {
-      default_address = flag.value;
+    const std::vector<std::string> parts = parts_of(flag.value);
+    if (flag.name == "ina" && is_address(parts[0]) &&
+        (parts.size() == 1 || (parts.size() == 2 && port_of(parts[1]) != 0))) {
+      default_address = parts[0];
       break;
     }
+  }
+  bool ino4 = false;
+  for (const Flag& flag : flags) {
+    ino4 = ino4 || (flag.name == "ino4" && flag.value.empty());
   }
   if (default_address.empty() && fields.size() > 2 && is_address(fields[2])) {
     default_address = fields[2];
@@ -151,17 +179,7 @@ inline PlainHosts plain_binkp_hosts(std::string_view line) {
     if (flag.name != "ibn") {
       continue;
     }
-    const std::vector<std::string> parts = [&flag] {
-      std::vector<std::string> p(1);
-      for (char c : flag.value) {
-        if (c == ':') {
-          p.emplace_back();
-        } else {
-          p.back() += c;
-        }
-      }
-      return p;
-    }();
+    const std::vector<std::string> parts = parts_of(flag.value);
     std::string address;
     unsigned long port = 24554;
     if (flag.value.empty()) {
@@ -177,7 +195,13 @@ inline PlainHosts plain_binkp_hosts(std::string_view line) {
     } else {
       continue;
     }
-    if (port == 0 || !is_address(address)) {
+    const bool needs_default = flag.value.empty() || (parts.size() == 1 && is_digits(parts[0]));
+    if (port == 0) {
+      continue;
+    }
+    if (needs_default && address.empty() && star) {
+      address = "*";
+    } else if (!is_address(address)) {
       continue;
     }
     const std::string text = host(address, port);
@@ -192,29 +216,32 @@ inline PlainHosts plain_binkp_hosts(std::string_view line) {
   if (!found.hosts.empty() && fields.size() > 4) {
     found.sysop = fields[4];
   }
+  found.ipv6_only = !found.hosts.empty() && ino4;
   return found;
 }
 
-// One merged node line: its address, its hosts in order, the comment.
+// One merged node line: its address, its hosts in order, the comment,
+// and binkd's "-6".
 struct PlainNodeLine {
   std::string address;
   std::vector<std::string> hosts;
   std::string sysop;
+  bool ipv6_only = false;
 };
 
 using BinkpEntries = std::vector<std::pair<std::string, std::string>>;  // address, line
 
-inline std::vector<PlainNodeLine> plain_binkp_node_lines(const BinkpEntries& entries) {
+inline std::vector<PlainNodeLine> plain_binkp_node_lines(const BinkpEntries& entries, bool star) {
   std::vector<PlainNodeLine> lines;
   std::map<std::string, std::size_t> line_of_address;
   for (const auto& [address, line] : entries) {
-    const PlainHosts found = plain_binkp_hosts(line);
+    const PlainHosts found = plain_binkp_hosts(line, star);
     if (found.hosts.empty()) {
       continue;
     }
     const auto [place, is_new] = line_of_address.emplace(address, lines.size());
     if (is_new) {
-      lines.push_back({address, {}, found.sysop});
+      lines.push_back({address, {}, found.sysop, found.ipv6_only});
     }
     std::vector<std::string>& hosts = lines[place->second].hosts;
     for (const std::string& h : found.hosts) {
@@ -232,22 +259,26 @@ inline std::vector<PlainNodeLine> plain_binkp_node_lines(const BinkpEntries& ent
 
 // The node-line and routing files' texts of the plain lines, as the
 // writer makes them.
-inline std::pair<std::string, std::string> plain_node_line_texts(const BinkpEntries& entries) {
+inline std::pair<std::string, std::string> plain_node_line_texts(const BinkpEntries& entries,
+                                                                 bool star = false) {
   CapturedLines written("@fidonet");
-  for (const PlainNodeLine& line : plain_binkp_node_lines(entries)) {
+  for (const PlainNodeLine& line : plain_binkp_node_lines(entries, star)) {
     std::string hosts;
     for (const std::string& h : line.hosts) {
       hosts += (hosts.empty() ? "" : ";") + h;
     }
-    add_finding(written.output, line.address, hosts, line.sysop);
+    add_finding(written.output, line.address, hosts, line.sysop,
+                line.ipv6_only ? CallOver::ipv6_only : CallOver::any_ip);
   }
   written.finish();
   return {written.nodes, written.routes};
 }
 
 // The same texts from the program's own collection.
-inline std::pair<std::string, std::string> node_line_texts(const BinkpEntries& entries) {
+inline std::pair<std::string, std::string> node_line_texts(const BinkpEntries& entries,
+                                                           bool star = false) {
   BinkpNodeLines lines;
+  lines.rules.star_for_missing_address = star;
   for (const auto& [address, line] : entries) {
     collect_binkp_hosts(address, line, lines);
   }
