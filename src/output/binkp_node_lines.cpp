@@ -22,8 +22,11 @@ std::uint64_t address_key(std::uint64_t line_key) {
   return line_key & ~ipv6_only_bit;
 }
 
-// The text blocks' least size.
-constexpr std::size_t text_block_size = std::size_t{1} << 20;
+// The text blocks: the first of 64 KiB, each next one twice the size of
+// the one before up to 1 MiB, so that a small nodelist takes little room
+// and a large one few blocks.
+constexpr std::size_t first_text_block_size = std::size_t{1} << 16;
+constexpr std::size_t largest_text_block_size = std::size_t{1} << 20;
 
 // The filter of keys that have a line: at first 2^10 words, and never
 // fewer than 8 bits per line.
@@ -183,7 +186,11 @@ std::pair<std::size_t, std::size_t> add_line(BinkpNodeLines& c, std::uint64_t ke
       size_room(hosts.size()) + size_room(sysop.size()) + hosts.size() + sysop.size();
   if (c.text_blocks.empty() ||
       c.text_blocks.back().bytes.size() - c.text_blocks.back().used < size) {
-    c.text_blocks.push_back({std::vector<char>(std::max(text_block_size, size)), 0});
+    const std::size_t block_size =
+        c.text_blocks.empty()
+            ? first_text_block_size
+            : std::min(2 * c.text_blocks.back().bytes.size(), largest_text_block_size);
+    c.text_blocks.push_back({std::vector<char>(std::max(block_size, size)), 0});
   }
   BinkpTextBlock& block = c.text_blocks.back();
   const std::size_t offset = block.used;
