@@ -122,14 +122,17 @@ bool is_digit(char c) {
 // What a byte is in an address: each kind a bit of its own, so that the
 // kinds met in an address gather into one value.
 enum AddressByte : unsigned char {
-  not_in_address = 0,
   letter_or_digit = 1,
   hyphen = 2,
   dot = 4,
+  not_in_address = 8,
 };
 
 constexpr std::array<unsigned char, 256> make_address_bytes() {
   std::array<unsigned char, 256> kinds{};
+  for (unsigned char& kind : kinds) {
+    kind = not_in_address;
+  }
   for (unsigned c = 0; c < 26; ++c) {
     kinds['a' + c] = letter_or_digit;
     kinds['A' + c] = letter_or_digit;
@@ -163,13 +166,9 @@ bool read_address(std::string_view text, std::string_view& address) {
   }
   unsigned char kinds_met = 0;
   for (const char c : text) {
-    const unsigned char kind = kind_of(c);
-    if (kind == not_in_address) {
-      return false;
-    }
-    kinds_met |= kind;
+    kinds_met |= kind_of(c);
   }
-  if ((kinds_met & dot) == 0) {
+  if ((kinds_met & not_in_address) != 0 || (kinds_met & dot) == 0) {
     return false;
   }
   address = text;
