@@ -8,6 +8,13 @@
 // node takes IPv6 calls only. Nodes that speak no binkp (INA, ITN, IFC
 // only) give nothing. The lines of one address are merged elsewhere
 // (output/binkp_node_lines.h).
+//
+// As every flagged entry of a large nodelist passes through here, the
+// line is read with two shortcuts, which binkp_hosts.cpp explains where
+// they stand: its commas are found eight bytes at a time (never reading
+// past the line), and a flag whose first byte is neither I nor white
+// space is passed over unread. tests/support/plain_binkp_hosts.h reads the
+// same rules plainly; the tests and the fuzz target compare the two.
 #pragma once
 
 #include <algorithm>

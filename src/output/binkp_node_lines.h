@@ -26,14 +26,14 @@
 // - `seen` is a filter of the packed keys that have a line, one word of 64
 //   bits chosen by the key with two of its bits set, at least 8 bits per
 //   line: a key whose two bits are not both set has no line before. A
-//   line whose key has them both (about one in twenty, or every one of an
+//   line whose key has them both (a few in a hundred, and every one of an
 //   address listed twice), and every line of an odd address, is a
 //   `suspect`, kept with the place of its text.
 // - Once all entries are in, the suspects are settled (settle_suspects):
 //   a suspect whose address has an earlier line is merged into the first
 //   line of its address, which takes the hosts it lacks, and gets no line
 //   of its own.
-// tests/support/plain_binkp_node_lines.h has the plain form of the same
+// tests/support/plain_binkp_hosts.h has the plain form of the same
 // rules, a map from the address text to its line, which the tests and the
 // fuzz target compare this with.
 #pragma once
