@@ -1,50 +1,61 @@
 // Fuzzes the binkp host mode: every line of the input (its line feed kept)
 // is one nodelist line, resolved on its own and collected under one of a
-// few addresses, so that entries of any shape are merged. Every host
-// written must be valid by the mode's rules, checked here by a plain
-// reading of them, no host may hold white space or stand twice in a line,
-// and each address gets at most one node line of the usual shape.
+// few addresses, so that entries of any shape are merged, with binkdstar
+// off and on. Each line must give exactly the hosts, the sysop and the
+// IPv6 switch of the plain reading of the rules
+// (tests/support/plain_binkp_hosts.h), and every host must be valid by a
+// reading of the rules' outcome of its own; the collection must write the
+// node-line and routing files of the plain map from address to line, byte
+// for byte, every node line of the usual shape and each address once.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "output/binkp_hosts.h"
-#include "output/output_lines.h"
-#include "tests/support/captured_lines.h"
+#include "tests/support/plain_binkp_hosts.h"
 #include "text/primitives.h"
 
 namespace {
 
-const std::vector<std::string> addresses = {"2:999/1", "2:999/2", "1:2/3", "2:999/x"};
+// Addresses that pack, that differ only by a leading zero, that are too
+// long to pack, and that binkd cannot read.
+const std::vector<std::string> addresses = {"2:999/1", "2:999/2", "02:999/1",
+                                            "1:2/3",   "2:999/x", "2:999/1234567"};
 
 bool is_lower_address_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
 // "address" or "address:port" as written: the address lowercase, 1 to 253
-// characters, with a dot, not beginning or ending with '.' or '-'; the
-// port 1 to 65535 without leading zeros, never binkp's 24554.
-void check_host(const std::string& host, const std::string& context) {
+// characters, with a dot, not beginning or ending with '.' or '-', or `*`
+// with binkdstar on; the port 1 to 65535 without leading zeros, never
+// binkp's 24554.
+void check_host(const std::string& host, bool star, const std::string& context) {
   fuzz::check(!host.empty(), "a host is not empty", context);
   for (char c : host) {
     fuzz::check(!is_word_separator(c), "a host holds no white space", context);
   }
   const std::size_t colon = host.find(':');
   const std::string address = host.substr(0, colon);
-  fuzz::check(!address.empty() && address.size() <= 253, "an address has 1 to 253 characters",
-              context);
-  for (char c : address) {
-    fuzz::check(is_lower_address_char(c), "an address holds only a-z, 0-9, '-' and '.'", context);
-  }
-  fuzz::check(address.find('.') != std::string::npos, "an address holds a dot", context);
-  for (char edge : {address.front(), address.back()}) {
-    fuzz::check(edge != '.' && edge != '-', "an address neither begins nor ends with . or -",
+  if (address == "*") {
+    fuzz::check(star, "a host is * only with binkdstar on", context);
+  } else {
+    fuzz::check(!address.empty() && address.size() <= 253, "an address has 1 to 253 characters",
                 context);
+    for (char c : address) {
+      fuzz::check(is_lower_address_char(c), "an address holds only a-z, 0-9, '-' and '.'", context);
+    }
+    fuzz::check(address.find('.') != std::string::npos, "an address holds a dot", context);
+    for (char edge : {address.front(), address.back()}) {
+      fuzz::check(edge != '.' && edge != '-', "an address neither begins nor ends with . or -",
+                  context);
+    }
   }
   if (colon == std::string::npos) {
     return;
@@ -61,74 +72,82 @@ void check_host(const std::string& host, const std::string& context) {
               "a port is 1 to 65535 and never binkp's own", context);
 }
 
-void check_resolved(const std::string& line, bool gives, const BinkpHosts& found) {
-  fuzz::check(gives == !found.hosts.empty(), "a line gives something exactly when it has hosts",
-              line);
+void check_resolved(const std::string& line, bool star, BinkpHosts& found) {
+  const bool gives = resolve_binkp_hosts(line, BinkpRules{star}, found);
+  const test_support::PlainHosts plain = test_support::plain_binkp_hosts(line, star);
+  std::vector<std::string> hosts;
+  if (gives) {
+    for_each_host(found.hosts, [&hosts](std::string_view host) { hosts.emplace_back(host); });
+  }
+  fuzz::check(gives == !hosts.empty(), "a line gives something exactly when it has hosts", line);
+  fuzz::check(hosts == plain.hosts, "the hosts of the plain reading", line);
+  fuzz::check(found.sysop == plain.sysop, "the sysop of the plain reading", line);
+  fuzz::check(found.ipv6_only == plain.ipv6_only, "the IPv6 switch of the plain reading", line);
   std::set<std::string> seen;
-  for (const std::string& host : found.hosts) {
-    check_host(host, line);
+  for (const std::string& host : hosts) {
+    check_host(host, star, line);
     fuzz::check(seen.insert(host).second, "a line gives each host once", line);
   }
-  fuzz::check(found.sysop.find('\n') == std::string::npos, "a sysop holds no line feed", line);
+  fuzz::check(found.sysop.find('\n') == std::string_view::npos, "a sysop holds no line feed", line);
 }
 
-void check_node_line(std::string_view address, std::string_view hosts, std::string_view comment,
-                     std::set<std::string>& addresses_seen) {
-  const std::string context(hosts);
-  fuzz::check(addresses_seen.insert(std::string(address)).second, "an address gets one node line",
-              context);
-  std::set<std::string> seen;
+// Every node line: "node ADDRESS@fidonet [-6 ]HOSTS - # COMMENT", each
+// address once, each host valid and once in its line; its route line
+// beside it.
+void check_written(const std::string& nodes, const std::string& routes, bool star) {
+  std::set<std::string> addresses_seen;
   std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = std::min(hosts.find(';', start), hosts.size());
-    const std::string host(hosts.substr(start, end - start));
-    check_host(host, context);
-    fuzz::check(seen.insert(host).second, "a node line holds each host once", context);
-    if (end == hosts.size()) {
-      break;
-    }
+  std::size_t route_start = 0;
+  while (start < nodes.size()) {
+    const std::size_t end = nodes.find('\n', start);
+    fuzz::check(end != std::string::npos, "a node line ends in a line feed", nodes);
+    const std::string line = nodes.substr(start, end - start);
+    fuzz::check(line.compare(0, 5, "node ") == 0, "a node line begins with node", line);
+    const std::size_t at = line.find("@fidonet ");
+    fuzz::check(at != std::string::npos, "the domain follows the address", line);
+    const std::string address = line.substr(5, at - 5);
+    fuzz::check(addresses_seen.insert(address).second, "an address gets one node line", line);
+    const std::size_t hosts_start = line.compare(at + 9, 3, "-6 ") == 0 ? at + 12 : at + 9;
+    const std::size_t hosts_end = line.find(" - # ", hosts_start);
+    fuzz::check(hosts_end != std::string::npos, "the hosts end before the comment", line);
+    std::set<std::string> seen;
+    for_each_host(std::string_view(line).substr(hosts_start, hosts_end - hosts_start),
+                  [&](std::string_view host) {
+                    check_host(std::string(host), star, line);
+                    fuzz::check(seen.insert(std::string(host)).second,
+                                "a node line holds each host once", line);
+                  });
+    const std::string route = address + ".0 " + address + ".* \n";
+    fuzz::check(routes.compare(route_start, route.size(), route) == 0,
+                "the route line of the node line", line);
+    route_start += route.size();
     start = end + 1;
   }
-
-  test_support::CapturedLines written("@fidonet");
-  add_finding(written.output, address, hosts, comment);
-  written.finish();
-  const std::string& node_text = written.nodes;
-  const std::string& route_text = written.routes;
-  const std::string a(address);
-  if (a == "2:999/x") {
-    fuzz::check(node_text.empty() && route_text.empty(),
-                "an address that is not three numbers gets no line", a);
-    return;
-  }
-  const std::string expected =
-      "node " + a + "@fidonet " + context + " - # " + std::string(comment) + "\n";
-  fuzz::check(node_text == expected, "the node line's shape", node_text);
-  fuzz::check(route_text == a + ".0 " + a + ".* \n", "the route line's shape", route_text);
-  fuzz::check(node_text.find('\n') == node_text.size() - 1, "a node line's only line feed ends it",
-              node_text);
+  fuzz::check(route_start == routes.size(), "one route line per node line", routes);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  BinkpHostCollection collection;
+  test_support::BinkpEntries entries;
   BinkpHosts found;
   std::size_t start = 0;
   while (start < input.size()) {
     const std::size_t line_feed = input.find('\n', start);
     const std::size_t end = line_feed == std::string::npos ? input.size() : line_feed + 1;
     const std::string line = input.substr(start, end - start);
-    check_resolved(line, resolve_binkp_hosts(line, found), found);
-    collect_binkp_hosts(addresses[line.size() % addresses.size()], line, collection);
+    check_resolved(line, false, found);
+    check_resolved(line, true, found);
+    entries.emplace_back(addresses[line.size() % addresses.size()], line);
     start = end;
   }
-  std::set<std::string> addresses_seen;
-  hand_over_node_lines(collection,
-                       [&addresses_seen](std::string_view address, std::string_view hosts,
-                                         std::string_view comment) {
-                         check_node_line(address, hosts, comment, addresses_seen);
-                       });
+  for (const bool star : {false, true}) {
+    const std::pair<std::string, std::string> written =
+        test_support::node_line_texts(entries, star);
+    fuzz::check(written == test_support::plain_node_line_texts(entries, star),
+                "the node lines of the plain map", written.first);
+    check_written(written.first, written.second, star);
+  }
   return 0;
 }

@@ -1,7 +1,7 @@
 #include "app/run.h"
 
 #include "config/settings.h"
-#include "output/binkp_hosts.h"
+#include "output/binkp_node_lines.h"
 #include "output/host_extraction.h"
 #include "output/line_file.h"
 #include "output/mailer_listing.h"
@@ -98,7 +98,8 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   };
   // The binkp host mode collects the entries per address instead and makes
   // the lines once all are in.
-  BinkpHostCollection binkp_hosts;
+  BinkpNodeLines binkp_hosts;
+  binkp_hosts.rules.star_for_missing_address = settings.work_binkd_star == 1;
   const auto collect = [&binkp_hosts](const FlaggedEntry& entry) {
     collect_binkp_hosts(entry.address, entry.line, binkp_hosts);
   };
@@ -124,7 +125,7 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
     abandon_output_file(output.nodes.file);
     abandon_output_file(output.routes.file);
   }
-  hand_over_node_lines(binkp_hosts, write_lines);
+  write_binkp_node_lines(binkp_hosts, output);
   bool all_done = write_files;
 
   if (settings.work_binkdconf == 1) {

@@ -22,6 +22,7 @@ void store_keyword_line(std::string& line, Settings& s) {
       {"domainname", &Settings::domainname},
       {"binkdhosts", &Settings::binkdhosts},
       {"crccheck", &Settings::crccheck},
+      {"binkdstar", &Settings::binkdstar},
   };
   for (const Keyword& k : keywords) {
     if (lower_contains(line, k.word)) {
@@ -70,7 +71,12 @@ bool read_settings(TextReader& reader, Settings& settings, FlagList& flags) {
   keep_value(settings.default_zone);
   settings.work_itrack = settings.itrackroutingfile.size() > 1 ? 1 : 0;
   keep_value(settings.binkdhosts);
-  settings.work_binkp_hosts = settings.binkdhosts == "fts1038" ? 1 : 0;
+  // FTS-5001 defines the nodelist's Internet flags; "fts1038", after the
+  // standard of INO4 alone, is the earlier name of the mode.
+  settings.work_binkp_hosts =
+      settings.binkdhosts == "fts5001" || settings.binkdhosts == "fts1038" ? 1 : 0;
+  keep_value(settings.binkdstar);
+  settings.work_binkd_star = settings.binkdstar == "on" ? 1 : 0;
   keep_value(settings.crccheck);
   settings.work_crccheck = settings.crccheck == "off" ? 0 : 1;
   return !ended_in_read_error(reader);

@@ -18,11 +18,13 @@ struct Settings {
   std::string default_zone;       // zone assumed before the nodelist's first Zone line
   std::string itrackroutingfile;  // itrack routing file to write
   std::string domainname;         // appended directly to every address in node lines
-  std::string binkdhosts;         // how node lines find their hosts: "fts1038" or today's way
+  std::string binkdhosts;         // how node lines find their hosts: "fts5001" or today's way
+  std::string binkdstar;          // "on": binkd's own DNS lookup for a binkp node without address
   std::string crccheck;           // "off": the nodelist's check value is not compared
   int work_binkdconf = 0;         // 1: list the binkd configuration
   int work_itrack = 0;            // 1: write the routing file
-  int work_binkp_hosts = 0;       // 1: node lines by the binkp host rules (binkdhosts fts1038)
+  int work_binkp_hosts = 0;       // 1: node lines by the binkp host rules (binkdhosts fts5001)
+  int work_binkd_star = 0;        // 1: the binkp host rules give the host `*` (binkdstar on)
   int work_crccheck = 1;          // 1: a nodelist whose check value is wrong is refused
 };
 

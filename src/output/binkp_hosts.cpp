@@ -1,7 +1,9 @@
 #include "output/binkp_hosts.h"
 
 #include <algorithm>
+#include <array>
 
+#include "platform/byte_blocks.h"
 #include "text/primitives.h"
 
 namespace {
@@ -15,234 +17,345 @@ constexpr std::size_t system_name_field = 2;
 constexpr std::size_t sysop_field = 4;
 constexpr std::size_t first_flag_field = 7;
 
-// A field without the ASCII white space at its ends.
+// The places of the commas of `line`, in order, into `commas`, which is
+// made long enough for any line first: eight bytes at a time while eight
+// are left, each block's commas marked at once, then byte by byte, so
+// that nothing past the line is read. Returns how many there are.
+std::size_t find_commas(std::string_view line, std::vector<std::size_t>& commas) {
+  if (commas.size() < line.size()) {
+    commas.resize(line.size());
+  }
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; line.size() - i >= platform::block_size; i += platform::block_size) {
+    for (std::uint32_t marks = platform::gathered_marks(
+             platform::equal_marks(platform::load_low_first(line.data() + i), ','));
+         marks != 0; marks &= marks - 1) {
+      commas[count++] = i + platform::lowest_set_bit(marks);
+    }
+  }
+  for (; i < line.size(); ++i) {
+    if (line[i] == ',') {
+      commas[count++] = i;
+    }
+  }
+  return count;
+}
+
+// Field `number` of a line whose `count` commas stand at `commas`: from
+// the comma before it (or the line's start) to the comma after it (or the
+// line's end). A line has count + 1 fields.
+std::string_view field_at(std::string_view line, const std::vector<std::size_t>& commas,
+                          std::size_t count, std::size_t number) {
+  const std::size_t begin = number == 0 ? 0 : commas[number - 1] + 1;
+  const std::size_t end = number < count ? commas[number] : line.size();
+  return {line.data() + begin, end - begin};
+}
+
+// A field without the ASCII white space at its ends. Each such byte is at
+// most a blank, so a field whose ends are above it, as nearly every one
+// is, comes back at once.
+bool is_white_space(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && is_word_separator(c);
+}
+
 std::string_view trimmed(std::string_view field) {
-  while (!field.empty() && is_word_separator(field.front())) {
+  while (!field.empty() && is_white_space(field.front())) {
     field.remove_prefix(1);
   }
-  while (!field.empty() && is_word_separator(field.back())) {
+  while (!field.empty() && is_white_space(field.back())) {
     field.remove_suffix(1);
   }
   return field;
 }
 
-// The fields of the line: the line without one closing line feed, split
-// at every comma (empty fields kept), each field trimmed.
-void split_line(std::string_view line, std::vector<std::string_view>& fields) {
-  fields.clear();
-  if (!line.empty() && line.back() == '\n') {
-    line.remove_suffix(1);
+// Do the first bytes of `text`, lowercased, read `lowercase_word`?
+bool starts_lowercased(std::string_view text, std::string_view lowercase_word) {
+  if (text.size() < lowercase_word.size()) {
+    return false;
   }
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == ',') {
-      fields.push_back(trimmed(line.substr(start, i - start)));
-      start = i + 1;
+  for (std::size_t i = 0; i < lowercase_word.size(); ++i) {
+    if (lower_ascii(text[i]) != lowercase_word[i]) {
+      return false;
     }
   }
-  fields.push_back(trimmed(line.substr(start)));
-}
-
-std::string_view field_or_empty(const std::vector<std::string_view>& fields, std::size_t number) {
-  return number < fields.size() ? fields[number] : std::string_view();
+  return true;
 }
 
 bool equals_lowercased(std::string_view text, std::string_view lowercase_word) {
-  return text.size() == lowercase_word.size() &&
-         std::equal(text.begin(), text.end(), lowercase_word.begin(),
-                    [](char a, char b) { return lower_ascii(a) == b; });
+  return text.size() == lowercase_word.size() && starts_lowercased(text, lowercase_word);
 }
 
-// A flag: its name, the part before its first colon, and its value, the
-// part after it; a flag without a colon has no value.
-struct Flag {
-  std::string_view name;
-  std::string_view value;
-  bool has_value = false;
-};
+// The flags the rules look at; a flag's name is the part of its field
+// before the first colon, in any letter case.
+enum class FlagName { ibn, ina, ino4, other };
 
-Flag flag_of(std::string_view field) {
-  const std::size_t colon = field.find(':');
-  if (colon == std::string_view::npos) {
-    return {field, {}, false};
+// The name of a flag field, and its value: the part after the first
+// colon, empty without one. The names the rules know have three or four
+// bytes and begin with I, so the name is one of them only when the field
+// does and ends, or has its colon, right after them.
+FlagName flag_name(std::string_view field, std::string_view& value) {
+  if (field.size() < 3 || lower_ascii(field[0]) != 'i') {
+    return FlagName::other;
   }
-  return {field.substr(0, colon), field.substr(colon + 1), true};
+  const std::size_t name_size = field.size() == 3 || field[3] == ':'   ? 3
+                                : field.size() == 4 || field[4] == ':' ? 4
+                                                                       : 0;
+  const std::string_view name = field.substr(0, name_size);
+  value = field.size() > name_size ? field.substr(name_size + 1) : std::string_view();
+  if (equals_lowercased(name, "ibn")) {
+    return FlagName::ibn;
+  }
+  if (equals_lowercased(name, "ina")) {
+    return FlagName::ina;
+  }
+  if (equals_lowercased(name, "ino4")) {
+    return FlagName::ino4;
+  }
+  return FlagName::other;
 }
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-bool is_digits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
+// What a byte is in an address: each kind a bit of its own, so that the
+// kinds met in an address gather into one value.
+enum AddressByte : unsigned char {
+  letter_or_digit = 1,
+  hyphen = 2,
+  dot = 4,
+  not_in_address = 8,
+};
+
+constexpr std::array<unsigned char, 256> make_address_bytes() {
+  std::array<unsigned char, 256> kinds{};
+  for (unsigned char& kind : kinds) {
+    kind = not_in_address;
+  }
+  for (unsigned c = 0; c < 26; ++c) {
+    kinds['a' + c] = letter_or_digit;
+    kinds['A' + c] = letter_or_digit;
+  }
+  for (unsigned c = '0'; c <= '9'; ++c) {
+    kinds[c] = letter_or_digit;
+  }
+  kinds['-'] = hyphen;
+  kinds['.'] = dot;
+  return kinds;
+}
+
+constexpr std::array<unsigned char, 256> address_bytes = make_address_bytes();
+
+unsigned char kind_of(char c) {
+  return address_bytes[static_cast<unsigned char>(c)];
 }
 
 // A host name or an IPv4 address: 1 to 253 letters, digits, '-' and '.',
-// at least one '.', neither beginning nor ending with '.' or '-'. An IPv6
-// literal has colons and is no valid address.
-bool is_valid_address(std::string_view text) {
-  if (text.empty() || text.size() > 253) {
+// at least one '.', neither beginning nor ending with '.' or '-', once one
+// closing dot is taken off (an absolute domain name, "bbs.example.", is
+// the same host). An IPv6 literal has colons and is no valid address.
+// `address` is set, without that dot, only when the text is one.
+bool read_address(std::string_view text, std::string_view& address) {
+  if (!text.empty() && text.back() == '.') {
+    text.remove_suffix(1);
+  }
+  if (text.empty() || text.size() > 253 || kind_of(text.front()) != letter_or_digit ||
+      kind_of(text.back()) != letter_or_digit) {
     return false;
   }
-  const auto allowed = [](char c) {
-    const char lower = lower_ascii(c);
-    return (lower >= 'a' && lower <= 'z') || is_digit(c) || c == '-' || c == '.';
-  };
-  const auto is_edge = [](char c) { return c == '.' || c == '-'; };
-  return std::all_of(text.begin(), text.end(), allowed) &&
-         text.find('.') != std::string_view::npos && !is_edge(text.front()) &&
-         !is_edge(text.back());
-}
-
-// A valid port is 1 to 5 digits with a value from 1 to 65535.
-bool read_port(std::string_view text, unsigned long& port) {
-  if (text.size() > 5 || !is_digits(text)) {
+  unsigned char kinds_met = 0;
+  for (const char c : text) {
+    kinds_met |= kind_of(c);
+  }
+  if ((kinds_met & not_in_address) != 0 || (kinds_met & dot) == 0) {
     return false;
   }
-  port = 0;
-  for (char c : text) {
-    port = port * 10 + static_cast<unsigned long>(c - '0');
-  }
-  return port >= 1 && port <= 65535;
-}
-
-// A host as binkd reads it: the address lowercased, then ":PORT" in
-// decimal unless the port is binkp's own.
-std::string host_text(std::string_view address, unsigned long port) {
-  std::string host(address);
-  for (char& c : host) {
-    c = lower_ascii(c);
-  }
-  if (port != binkp_port) {
-    host += ':';
-    host += std::to_string(port);
-  }
-  return host;
-}
-
-// The host of one IBN flag, from its value split at colons; false when it
-// gives none. `default_address` is empty when the node has none.
-bool ibn_host(const Flag& ibn, std::string_view default_address, std::string& host) {
-  std::string_view address = default_address;
-  unsigned long port = binkp_port;
-  const std::string_view value = ibn.value;
-  const std::size_t colon = value.find(':');
-  if (!ibn.has_value || value.empty()) {
-    // no value: the default address on the binkp port
-  } else if (colon == std::string_view::npos && is_digits(value)) {
-    // a port alone: the default address with that port
-    if (!read_port(value, port)) {
-      return false;
-    }
-  } else if (colon == std::string_view::npos) {
-    // an address alone, on the binkp port
-    address = value;
-  } else if (value.find(':', colon + 1) == std::string_view::npos) {
-    // an address and a port
-    address = value.substr(0, colon);
-    if (!read_port(value.substr(colon + 1), port)) {
-      return false;
-    }
-  } else {
-    return false;  // three parts or more
-  }
-  if (!is_valid_address(address)) {
-    return false;  // also when the default address was needed and there is none
-  }
-  host = host_text(address, port);
+  address = text;
   return true;
+}
+
+// A valid port is 1 to 5 digits with a value from 1 to 65535. `port` is
+// set only when the text is one.
+bool read_port(std::string_view text, unsigned long& port) {
+  if (text.empty() || text.size() > 5) {
+    return false;
+  }
+  unsigned long value = 0;
+  for (const char c : text) {
+    if (!is_digit(c)) {
+      return false;
+    }
+    value = value * 10 + static_cast<unsigned long>(c - '0');
+  }
+  if (value < 1 || value > 65535) {
+    return false;
+  }
+  port = value;
+  return true;
+}
+
+// An address alone, or an address and a port after one colon, both
+// valid; false for any other value.
+bool read_address_and_port(std::string_view value, std::string_view& address, unsigned long& port) {
+  const std::size_t colon = value.find(':');
+  if (colon == std::string_view::npos) {
+    return read_address(value, address);
+  }
+  return value.find(':', colon + 1) == std::string_view::npos &&
+         read_address(value.substr(0, colon), address) && read_port(value.substr(colon + 1), port);
+}
+
+// What one IBN value names: nothing (the default address on the binkp
+// port), a port alone (digits only: the default address with it), an
+// address alone (on the binkp port), or an address and a port after one
+// colon. False for any other value; `address` stays empty where the
+// default address is meant.
+bool read_ibn_value(std::string_view value, std::string_view& address, unsigned long& port) {
+  address = {};
+  port = binkp_port;
+  if (value.empty()) {
+    return true;
+  }
+  if (std::all_of(value.begin(), value.end(), is_digit)) {
+    return read_port(value, port);
+  }
+  return read_address_and_port(value, address, port);
+}
+
+// The default address of a node from an INA value: its address, which may
+// be followed by a port, as INA:host:port often is. The port is not used:
+// an INA names an address, and the port of a binkp host is the IBN's own.
+bool read_ina_value(std::string_view value, std::string_view& default_address) {
+  std::string_view address;
+  unsigned long port = binkp_port;
+  if (!read_address_and_port(value, address, port)) {
+    return false;
+  }
+  default_address = address;
+  return true;
+}
+
+// Appends a host as binkd reads it: the address lowercased, then ":PORT"
+// in decimal unless the port is binkp's own.
+void append_host(std::string& hosts, std::string_view address, unsigned long port) {
+  const std::size_t start = hosts.size();
+  hosts.resize(start + address.size());
+  std::transform(address.begin(), address.end(), hosts.begin() + static_cast<std::ptrdiff_t>(start),
+                 lower_ascii);
+  if (port != binkp_port) {
+    char digits[5];
+    std::size_t count = 0;
+    for (; port != 0; port /= 10) {
+      digits[count++] = static_cast<char>('0' + port % 10);
+    }
+    hosts += ':';
+    while (count != 0) {
+      hosts += digits[--count];
+    }
+  }
+}
+
+// Adds the host of one IBN value to the joined hosts, unless it gives none
+// or one already there. `default_address` is empty when the node has none;
+// a value that needs it then gives binkd's DNS lookup `*`, where the rules
+// ask for it.
+void add_ibn_host(std::string_view value, std::string_view default_address, const BinkpRules& rules,
+                  std::string& hosts) {
+  std::string_view address;
+  unsigned long port = binkp_port;
+  if (!read_ibn_value(value, address, port)) {
+    return;
+  }
+  if (address.empty()) {
+    address = default_address;
+  }
+  if (address.empty() && rules.star_for_missing_address) {
+    address = "*";
+  }
+  if (address.empty()) {
+    return;
+  }
+  const std::size_t before = hosts.size();
+  if (before != 0) {
+    hosts += ';';
+  }
+  append_host(hosts, address, port);
+  if (before != 0 && holds_host(std::string_view(hosts).substr(0, before),
+                                std::string_view(hosts).substr(before + 1))) {
+    hosts.resize(before);
+  }
 }
 
 }  // namespace
 
-bool resolve_binkp_hosts(std::string_view line, BinkpHosts& found) {
-  found.hosts.clear();
-  found.sysop.clear();
-  std::vector<std::string_view>& fields = found.fields;
-  split_line(line, fields);
+bool holds_host(std::string_view joined, std::string_view host) {
+  bool held = false;
+  for_each_host(joined, [host, &held](std::string_view item) { held = held || item == host; });
+  return held;
+}
 
-  const std::string_view keyword = fields[keyword_field];
+bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHosts& found) {
+  found.hosts.clear();
+  found.sysop = {};
+  found.ipv6_only = false;
+
+  // The fields: the line without one closing line feed, split at every
+  // comma (empty fields kept), each trimmed.
+  if (!line.empty() && line.back() == '\n') {
+    line.remove_suffix(1);
+  }
+  const std::vector<std::size_t>& commas = found.commas;
+  const std::size_t comma_count = find_commas(line, found.commas);
+  const std::size_t field_count = comma_count + 1;
+  const auto field = [line, &commas, comma_count](std::size_t number) {
+    return trimmed(field_at(line, commas, comma_count, number));
+  };
+
+  const std::string_view keyword = field(keyword_field);
   if (equals_lowercased(keyword, "down") || equals_lowercased(keyword, "hold")) {
     return false;
   }
 
-  // The default address: the value of the first INA flag that is a valid
-  // address, else the system name if it is one, else none.
+  // The default address: the address of the first INA flag whose value is
+  // a valid address, alone or with a valid port, else the system name if
+  // it is a valid address, else none. The IBN values wait for it. INO4
+  // among the flags (no value): the node takes no IPv4 calls.
+  std::vector<std::string_view>& ibn_values = found.ibn_values;
+  ibn_values.clear();
   std::string_view default_address;
-  const std::string_view system_name = field_or_empty(fields, system_name_field);
-  for (std::size_t k = first_flag_field; k < fields.size(); ++k) {
-    const Flag flag = flag_of(fields[k]);
-    if (equals_lowercased(flag.name, "ina") && is_valid_address(flag.value)) {
-      default_address = flag.value;
-      break;
+  bool ino4 = false;
+  for (std::size_t number = first_flag_field; number < field_count; ++number) {
+    // A flag that begins with neither I nor white space is none of them.
+    const char first = line[commas[number - 1] + 1];
+    if (lower_ascii(first) != 'i' && !is_white_space(first)) {
+      continue;
+    }
+    std::string_view value;
+    const FlagName name = flag_name(field(number), value);
+    if (name == FlagName::ibn) {
+      ibn_values.push_back(value);
+    } else if (name == FlagName::ina && default_address.empty()) {
+      read_ina_value(value, default_address);
+    } else if (name == FlagName::ino4 && value.empty()) {
+      ino4 = true;
     }
   }
-  if (default_address.empty() && is_valid_address(system_name)) {
-    default_address = system_name;
+  if (default_address.empty() && system_name_field < field_count) {
+    read_address(field(system_name_field), default_address);
   }
 
   // Each IBN flag gives at most one host; a host already given is not
   // given again.
-  std::string host;
-  for (std::size_t k = first_flag_field; k < fields.size(); ++k) {
-    const Flag flag = flag_of(fields[k]);
-    if (equals_lowercased(flag.name, "ibn") && ibn_host(flag, default_address, host) &&
-        std::find(found.hosts.begin(), found.hosts.end(), host) == found.hosts.end()) {
-      found.hosts.push_back(host);
-    }
+  for (const std::string_view value : ibn_values) {
+    add_ibn_host(value, default_address, rules, found.hosts);
   }
   if (found.hosts.empty()) {
     return false;
   }
-  found.sysop.assign(field_or_empty(fields, sysop_field));
+  if (sysop_field < field_count) {
+    found.sysop = field(sysop_field);
+  }
+  found.ipv6_only = ino4;
   return true;
-}
-
-namespace {
-
-// Does the ';'-joined list hold `host` as one of its items?
-bool holds_host(std::string_view joined, std::string_view host) {
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = std::min(joined.find(';', start), joined.size());
-    if (joined.substr(start, end - start) == host) {
-      return true;
-    }
-    if (end == joined.size()) {
-      return false;
-    }
-    start = end + 1;
-  }
-}
-
-}  // namespace
-
-void collect_binkp_hosts(std::string_view address, std::string_view line,
-                         BinkpHostCollection& collection) {
-  BinkpHosts& found = collection.scratch;
-  if (!resolve_binkp_hosts(line, found)) {
-    return;
-  }
-  // The first entry that gives an address a host places its line and
-  // names its sysop; later entries only add the hosts the line lacks.
-  const auto [place, is_new] =
-      collection.line_of_address.try_emplace(std::string(address), collection.lines.size());
-  if (is_new) {
-    collection.lines.push_back({std::string(address), {}, found.sysop});
-  }
-  std::string& hosts = collection.lines[place->second].hosts;
-  for (const std::string& host : found.hosts) {
-    if (hosts.empty()) {
-      hosts = host;
-    } else if (!holds_host(hosts, host)) {
-      hosts += ';';
-      hosts += host;
-    }
-  }
-}
-
-void hand_over_node_lines(const BinkpHostCollection& collection, const NodeLineFunction& take) {
-  for (const BinkpNodeLine& line : collection.lines) {
-    take(line.address, line.hosts, line.sysop);
-  }
 }

@@ -63,12 +63,14 @@ void add_line(LineTarget& target, const Texts&... pieces) {
 }  // namespace
 
 void add_finding(OutputLines& output, std::string_view address, std::string_view host,
-                 std::string_view comment) {
+                 std::string_view comment, CallOver call_over) {
   if (!is_node_address(address) || !is_usable_host(host)) {
     return;
   }
   if (output.nodes.wanted) {
-    add_line(output.nodes, "node ", address, output.domainname, " ", host, " - # ", comment, "\n");
+    const std::string_view before_host = call_over == CallOver::ipv6_only ? " -6 " : " ";
+    add_line(output.nodes, "node ", address, output.domainname, before_host, host, " - # ", comment,
+             "\n");
   }
   if (output.routes.wanted) {
     add_line(output.routes, address, ".0 ", address, ".* \n");

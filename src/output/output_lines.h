@@ -25,12 +25,17 @@ struct OutputLines {
   LineTarget routes;
 };
 
+// How binkd may call a node: at any address of its hosts, or over IPv6
+// only, for a node that takes no IPv4 calls (binkd's option "-6" after the
+// address: "node ADDRESS+DOMAIN -6 HOST - # COMMENT").
+enum class CallOver { any_ip, ipv6_only };
+
 // Adds the node line and the route line of one finding, each to its file
 // when that is wanted. An address that is not "zone:net/node" in digits
 // gives no line at all, as binkd cannot read it, and neither does a host
 // that binkd would misread: an empty host, one that holds white space, a
 // double quote or a backslash, one that begins with a dash, and one made
 // of digits only (a port without its host). `host` may be several hosts
-// joined by ';'.
+// joined by ';', and `*`, binkd's lookup of the node's address in DNS.
 void add_finding(OutputLines& output, std::string_view address, std::string_view host,
-                 std::string_view comment);
+                 std::string_view comment, CallOver call_over = CallOver::any_ip);

@@ -6,7 +6,9 @@ node-line file it writes into a minimal binkd configuration and lets binkd
 parse it: `binkd -d CONFIG` prints the configuration it understood and exits.
 Passes when binkd reports no error and lists every address of the node-line
 file with the host of that address's last line (a later node line for the
-same address replaces the earlier one in binkd).
+same address replaces the earlier one in binkd). A node line may carry
+binkd's option -6 before its hosts (the binkp host mode's INO4), which
+binkd's listing does not show.
 
 Exit status 77 (skipped) when binkd is not installed, except with CI=true in
 the environment, where a missing binkd fails the test.
@@ -15,7 +17,7 @@ the environment, where a missing binkd fails the test.
                             [--config-line LINE]... [--keep]
 
 --config-line adds a line to Nodemill's configuration (such as
-"binkdhosts fts1038").
+"binkdhosts fts5001" or "binkdstar on").
 
 The nodelist's file name must contain "nodelist" (any letter case) and end
 in its day number, as distributed, for example NODELIST.213.
@@ -32,7 +34,7 @@ import tempfile
 SKIP = 77
 DOMAIN = "fidonet"
 
-NODE_LINE = re.compile(r"node (\S+) (\S+) - # [^\n]*\n")
+NODE_LINE = re.compile(r"node (\S+) (?:-6 )?(\S+) - # [^\n]*\n")
 
 
 def find_binkd():

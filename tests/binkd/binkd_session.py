@@ -2,7 +2,7 @@
 """A real binkp session over the node lines of the binkp host mode.
 
 A nodelist in which node 2:999/2 publishes INA:127.0.0.1 and IBN:PORT (a free
-port): with "binkdhosts fts1038" Nodemill writes 127.0.0.1:PORT for it. One
+port): with "binkdhosts fts5001" Nodemill writes 127.0.0.1:PORT for it. One
 binkd, as 2:999/2, listens on 127.0.0.1:PORT; another, as 2:999/1, includes
 the node-line file and polls 2:999/2 (binkd -p -P 2:999/2@fidonet). Its log
 must show the session done. The same run without the switch writes the host
@@ -172,7 +172,7 @@ def main():
         write(nodelist, NODELIST.format(port=port))
         program = os.path.abspath(opts.program)
         on_lines = run_nodemill(program, nodelist, os.path.join(work, "on"),
-                                ["binkdhosts fts1038"])
+                                ["binkdhosts fts5001"])
         off_lines = run_nodemill(program, nodelist, os.path.join(work, "off"))
         if on_lines is None or off_lines is None:
             return 1

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/capture_console.h"
@@ -93,9 +94,13 @@ TEST(Settings, BinkpHostMode) {
     const char* binkdhosts;
     int work_binkp_hosts;
   } cases[] = {
+      {"binkdhosts fts5001\n", "fts5001", 1},
+      {"BinkdHosts\tFTS5001 later words\n", "fts5001", 1},
       {"binkdhosts fts1038\n", "fts1038", 1},
       {"BinkdHosts\tFTS1038 later words\n", "fts1038", 1},
       {"binkdhosts fts1038x\n", "fts1038x", 0},
+      {"binkdhosts fts-5001\n", "fts-5001", 0},
+      {"binkdhosts fts500\n", "fts500", 0},
       {"binkdhosts\n", "", 0},
       {"", "", 0},
       {"binkdhosts fts1038\nbinkdhosts off\n", "off", 0},
@@ -130,6 +135,57 @@ TEST(Settings, CheckValue) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(load(c.text).settings.work_crccheck, c.work_crccheck) << c.text;
+  }
+}
+
+TEST(Settings, BinkdStar) {
+  const struct {
+    const char* text;
+    const char* binkdstar;
+    int work_binkd_star;
+  } cases[] = {
+      {"binkdstar on\n", "on", 1},
+      {"BinkdStar ON\n", "on", 1},
+      {"binkdstar off\n", "off", 0},
+      {"binkdstar yes\n", "yes", 0},
+      {"binkdstar\n", "", 0},
+      {"", "", 0},
+      {"binkdstar on\nbinkdstar onx\n", "onx", 0},
+      {"binkdstar on ; later\n", "", 0},
+      {"binkdout ./binkdstar.inc\n", "./binkdstar.inc", 0},
+  };
+  for (const auto& c : cases) {
+    const Loaded l = load(c.text);
+    EXPECT_EQ(l.settings.binkdstar, c.binkdstar) << c.text;
+    EXPECT_EQ(l.settings.work_binkd_star, c.work_binkd_star) << c.text;
+  }
+}
+
+// A line sets every keyword it contains, so no keyword may contain
+// another: a line naming one keyword sets that keyword alone.
+TEST(Settings, EachKeywordLineSetsItsOwnSettingAlone) {
+  const std::vector<std::pair<const char*, std::string Settings::*>> keywords = {
+      {"nodelist", &Settings::nodelist},
+      {"nodescan", &Settings::nodescan},
+      {"binkdconf", &Settings::binkdconf},
+      {"binkdout", &Settings::binkdout},
+      {"default_zone", &Settings::default_zone},
+      {"itrackroutingfile", &Settings::itrackroutingfile},
+      {"domainname", &Settings::domainname},
+      {"binkdhosts", &Settings::binkdhosts},
+      {"binkdstar", &Settings::binkdstar},
+      {"crccheck", &Settings::crccheck},
+  };
+  for (const auto& [word, own] : keywords) {
+    const Loaded l = load(std::string(word) + " value\n");
+    for (const auto& [other_word, other] : keywords) {
+      const std::string& text = l.settings.*other;
+      if (other == own) {
+        EXPECT_FALSE(text.empty()) << word;
+      } else {
+        EXPECT_EQ(text, "") << word << " sets " << other_word;
+      }
+    }
   }
 }
 

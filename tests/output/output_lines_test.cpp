@@ -31,6 +31,8 @@ TEST(OutputLines, OneNodeLineAndOneRouteLinePerFinding) {
        "node 2:1/2@fidonet h.example - # ina h.example\n"},
       {"a host text of several hosts and a port passes as it is", "2:1/3", "h1.example;h2:24555",
        "op", "node 2:1/3@fidonet h1.example;h2:24555 - # op\n"},
+      {"binkd's DNS lookup *, alone, with a port, among hosts", "2:1/17", "*;*:24555;h.example",
+       "op", "node 2:1/17@fidonet *;*:24555;h.example - # op\n"},
       // binkd would take the dash after it as the host, or the part after
       // the white space as the node's password.
       {"an empty host", "2:1/4", "", "op", nullptr},
@@ -83,6 +85,30 @@ TEST(OutputLines, OneNodeLineAndOneRouteLinePerFinding) {
     EXPECT_EQ(captured.routes, written ? address + ".0 " + address + ".* \n" : "");
     EXPECT_EQ(captured.output.nodes.lines, written ? 1 : 0);
     EXPECT_EQ(captured.output.routes.lines, written ? 1 : 0);
+  }
+}
+
+// A node that takes IPv6 calls only gets binkd's option "-6" between its
+// address and its hosts; the hosts are checked as for any node line.
+TEST(OutputLines, Ipv6OnlyPutsItsOptionBeforeTheHosts) {
+  const struct {
+    const char* host;
+    const char* node_line;  // nullptr: no line at all
+  } cases[] = {
+      {"h.example;*:24555", "node 2:999/1@fidonet -6 h.example;*:24555 - # op\n"},
+      {"", nullptr},
+      {"-6", nullptr},
+      {"h .example", nullptr},
+      {"24555", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    CapturedLines captured("@fidonet");
+    add_finding(captured.output, "2:999/1", c.host, "op", CallOver::ipv6_only);
+    captured.finish();
+    const bool written = c.node_line != nullptr;
+    EXPECT_EQ(captured.nodes, written ? c.node_line : "");
+    EXPECT_EQ(captured.routes, written ? "2:999/1.0 2:999/1.* \n" : "");
   }
 }
 

@@ -312,7 +312,10 @@ def case_memory(setup):
             setup.write_earlier()
             status, out, err = finish(setup.start(cfg, limit), 60, f"{cfg} within {limit} bytes")
             what = f"{cfg} within {limit} bytes"
-            if status == 127 and b"error while loading shared libraries" in err:
+            # The dynamic loader ends with 127 when the limit leaves it no
+            # room (for the libraries, or for the first thread's data); the
+            # program itself never does.
+            if status == 127 and out == b"" and b"FEHLER" not in err:
                 outcomes.add("does not load")
             elif status == 0:
                 check(err == b"", f"{what}: stderr {err!r}")
