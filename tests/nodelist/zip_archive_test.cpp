@@ -18,8 +18,8 @@ namespace {
 using test_support::Descriptor;
 using test_support::MemoryArchive;
 using test_support::zip_bytes;
-using test_support::ZipFileSpec;
-using test_support::ZipSpec;
+using test_support::ZipFileLayout;
+using test_support::ZipLayout;
 
 // A nodelist of the usual kind, CR LF and a closing 0x1A.
 const std::string small_list =
@@ -38,8 +38,8 @@ std::string large_list(std::size_t lines) {
   return text;
 }
 
-ZipFileSpec nodelist_file(std::uint16_t method = 8, Descriptor descriptor = Descriptor::none) {
-  ZipFileSpec file;
+ZipFileLayout nodelist_file(std::uint16_t method = 8, Descriptor descriptor = Descriptor::none) {
+  ZipFileLayout file;
   file.name = "NODELIST.052";
   file.content = small_list;
   file.method = method;
@@ -47,10 +47,10 @@ ZipFileSpec nodelist_file(std::uint16_t method = 8, Descriptor descriptor = Desc
   return file;
 }
 
-std::string one_file_archive(const ZipFileSpec& file) {
-  ZipSpec spec;
-  spec.files = {file};
-  return zip_bytes(spec);
+std::string one_file_archive(const ZipFileLayout& file) {
+  ZipLayout layout;
+  layout.files = {file};
+  return zip_bytes(layout);
 }
 
 // The container read and the file unpacked, as the caller does.
@@ -102,7 +102,7 @@ TEST(ZipArchive, UnpacksStoredAndDeflatedFilesWithAndWithoutDataDescriptor) {
       {"large, deflated with descriptor", 8, Descriptor::with_signature, large},
   };
   for (const auto& c : cases) {
-    ZipFileSpec file = nodelist_file(c.method, c.descriptor);
+    ZipFileLayout file = nodelist_file(c.method, c.descriptor);
     file.content = c.content;
     const Outcome outcome = open_and_unpack(one_file_archive(file));
     ASSERT_TRUE(outcome.read) << c.what << ": " << outcome.reason;
@@ -120,22 +120,22 @@ TEST(ZipArchive, UnpacksStoredAndDeflatedFilesWithAndWithoutDataDescriptor) {
 }
 
 TEST(ZipArchive, ReadsWhatArchiversPutAroundTheFile) {
-  ZipSpec spec;
-  spec.files = {nodelist_file()};
-  spec.files[0].local_extra = std::string("UT\5\0\1\0\0\0\0", 9);  // a time stamp field
-  spec.files[0].central_extra = std::string("UT\1\0\1", 5);
+  ZipLayout layout;
+  layout.files = {nodelist_file()};
+  layout.files[0].local_extra = std::string("UT\5\0\1\0\0\0\0", 9);  // a time stamp field
+  layout.files[0].central_extra = std::string("UT\1\0\1", 5);
   // A signature inside the comment is no end record: what follows it
   // cannot be one.
-  spec.comment = "fsxNet weekly PK\5\6 nodelist";
-  spec.trailer = "junk after the end record";
-  const Outcome commented = open_and_unpack(zip_bytes(spec));
+  layout.comment = "fsxNet weekly PK\5\6 nodelist";
+  layout.trailer = "junk after the end record";
+  const Outcome commented = open_and_unpack(zip_bytes(layout));
   EXPECT_EQ(commented.result, UnpackResult::unpacked) << commented.reason;
   EXPECT_EQ(commented.unpacked, small_list);
 
   // The longest comment: the end record is 65535 + 22 bytes from the end.
-  spec.comment = std::string(65535, 'c');
-  spec.trailer.clear();
-  const Outcome longest = open_and_unpack(zip_bytes(spec));
+  layout.comment = std::string(65535, 'c');
+  layout.trailer.clear();
+  const Outcome longest = open_and_unpack(zip_bytes(layout));
   EXPECT_EQ(longest.result, UnpackResult::unpacked) << longest.reason;
   EXPECT_EQ(longest.unpacked, small_list);
 }
@@ -153,13 +153,13 @@ TEST(ZipArchive, RefusesWhatCannotBeUnpackedAndSaysWhy) {
   const std::size_t data_at = 30 + 12;  // the stored data, after the local header and name
 
   const auto archive_with = [](auto change) {
-    ZipSpec spec;
-    spec.files = {nodelist_file()};
-    change(spec);
-    return zip_bytes(spec);
+    ZipLayout layout;
+    layout.files = {nodelist_file()};
+    change(layout);
+    return zip_bytes(layout);
   };
   const auto file_with = [](auto change) {
-    ZipFileSpec file = nodelist_file();
+    ZipFileLayout file = nodelist_file();
     change(file);
     return one_file_archive(file);
   };
@@ -180,79 +180,81 @@ TEST(ZipArchive, RefusesWhatCannotBeUnpackedAndSaysWhy) {
       {"no end record", small_list, not_an_archive},
       {"cut short in the end record", good.substr(0, good.size() - 5), not_an_archive},
       {"cut short before the central directory", good.substr(0, data_at + 20), not_an_archive},
-      {"two files", archive_with([](ZipSpec& s) {
+      {"two files", archive_with([](ZipLayout& s) {
          s.files.push_back(nodelist_file());
          s.files[1].name = "NODELIST.045";
        }),
        "Archiv enthaelt 2 Dateien statt einer"},
-      {"no file", archive_with([](ZipSpec& s) { s.files.clear(); }),
+      {"no file", archive_with([](ZipLayout& s) { s.files.clear(); }),
        "Archiv enthaelt 0 Dateien statt einer"},
-      {"split over disks", archive_with([](ZipSpec& s) { s.disk = 1; }), "mehrteiliges ZIP-Archiv"},
-      {"ZIP64", archive_with([](ZipSpec& s) { s.directory_offset = 0xFFFFFFFF; }), "ZIP64-Archiv"},
-      {"ZIP64 sizes", file_with([](ZipFileSpec& f) { f.packed_size = 0xFFFFFFFF; }),
+      {"split over disks", archive_with([](ZipLayout& s) { s.disk = 1; }),
+       "mehrteiliges ZIP-Archiv"},
+      {"ZIP64", archive_with([](ZipLayout& s) { s.directory_offset = 0xFFFFFFFF; }),
+       "ZIP64-Archiv"},
+      {"ZIP64 sizes", file_with([](ZipFileLayout& f) { f.packed_size = 0xFFFFFFFF; }),
        "ZIP64-Archiv"},
       {"ZIP64 sizes in the local header", zip64_local, "ZIP64-Archiv"},
       {"central directory past the end",
-       archive_with([](ZipSpec& s) { s.directory_offset = 0x00100000; }),
+       archive_with([](ZipLayout& s) { s.directory_offset = 0x00100000; }),
        "zentrales Verzeichnis liegt ausserhalb der Datei"},
       {"central directory running into the end record",
-       archive_with([](ZipSpec& s) { s.directory_size = 60; }),
+       archive_with([](ZipLayout& s) { s.directory_size = 60; }),
        "zentrales Verzeichnis liegt ausserhalb der Datei"},
-      {"central directory too small", archive_with([](ZipSpec& s) { s.directory_size = 40; }),
+      {"central directory too small", archive_with([](ZipLayout& s) { s.directory_size = 40; }),
        "zentrales Verzeichnis ist beschaedigt"},
-      {"encrypted", file_with([](ZipFileSpec& f) { f.flags = 1; }),
+      {"encrypted", file_with([](ZipFileLayout& f) { f.flags = 1; }),
        "Datei NODELIST.052 ist verschluesselt"},
-      {"strongly encrypted", file_with([](ZipFileSpec& f) { f.flags = 0x41; }),
+      {"strongly encrypted", file_with([](ZipFileLayout& f) { f.flags = 0x41; }),
        "Datei NODELIST.052 ist verschluesselt"},
-      {"bzip2", file_with([](ZipFileSpec& f) { f.method = 12; }),
+      {"bzip2", file_with([](ZipFileLayout& f) { f.method = 12; }),
        "Datei NODELIST.052 ist mit Methode 12 gepackt (gelesen werden nur 0 und 8)"},
       {"stated size over the limit",
-       file_with([](ZipFileSpec& f) { f.unpacked_size = most_unpacked_size + 1; }),
+       file_with([](ZipFileLayout& f) { f.unpacked_size = most_unpacked_size + 1; }),
        "Datei NODELIST.052 ist laut Archiv 268435457 Bytes gross (hoechstens 268435456)"},
-      {"stored with two sizes", file_with([](ZipFileSpec& f) {
+      {"stored with two sizes", file_with([](ZipFileLayout& f) {
          f.method = 0;
          f.packed_size = 10;
        }),
        "Datei NODELIST.052 ist ungepackt, nennt aber zwei verschiedene Groessen"},
       {"local header offset past the end",
-       file_with([](ZipFileSpec& f) { f.local_offset = 0x7FFFFFF0; }),
+       file_with([](ZipFileLayout& f) { f.local_offset = 0x7FFFFFF0; }),
        "lokaler Kopf von NODELIST.052 liegt ausserhalb der Datei"},
       {"local header without signature", changed_signature,
        "lokaler Kopf von NODELIST.052 passt nicht zum zentralen Verzeichnis"},
-      {"local name differs", file_with([](ZipFileSpec& f) { f.local_name = "NODELIST.053"; }),
+      {"local name differs", file_with([](ZipFileLayout& f) { f.local_name = "NODELIST.053"; }),
        "lokaler Kopf von NODELIST.052 passt nicht zum zentralen Verzeichnis"},
       {"packed size past the central directory",
-       file_with([](ZipFileSpec& f) { f.packed_size = 100000; }),
+       file_with([](ZipFileLayout& f) { f.packed_size = 100000; }),
        "Daten von NODELIST.052 liegen ausserhalb der Datei"},
-      {"data descriptor differs", file_with([](ZipFileSpec& f) {
+      {"data descriptor differs", file_with([](ZipFileLayout& f) {
          f.descriptor = Descriptor::with_signature;
          f.descriptor_crc32 = 7;
        }),
        "Datenbeschreibung von NODELIST.052 passt nicht zum zentralen Verzeichnis"},
-      {"data descriptor missing", file_with([](ZipFileSpec& f) { f.flags = 8; }),
+      {"data descriptor missing", file_with([](ZipFileLayout& f) { f.flags = 8; }),
        "Datenbeschreibung von NODELIST.052 passt nicht zum zentralen Verzeichnis"},
       {"changed byte", changed_byte,
        "CRC-32 von NODELIST.052 falsch: erwartet " + hex8(test_support::plain_crc32(small_list)) +
            ", berechnet " +
            hex8(test_support::plain_crc32(changed_byte.substr(data_at, small_list.size())))},
-      {"stated CRC-32 differs", file_with([](ZipFileSpec& f) { f.crc32 = 0x12345678; }),
+      {"stated CRC-32 differs", file_with([](ZipFileLayout& f) { f.crc32 = 0x12345678; }),
        "CRC-32 von NODELIST.052 falsch: erwartet 12345678, berechnet " +
            hex8(test_support::plain_crc32(small_list))},
-      {"more bytes than stated", file_with([](ZipFileSpec& f) { f.unpacked_size = 100; }),
+      {"more bytes than stated", file_with([](ZipFileLayout& f) { f.unpacked_size = 100; }),
        "Datei NODELIST.052 ergibt mehr als die angegebenen 100 Bytes"},
-      {"fewer bytes than stated", file_with([](ZipFileSpec& f) { f.unpacked_size = 1000; }),
+      {"fewer bytes than stated", file_with([](ZipFileLayout& f) { f.unpacked_size = 1000; }),
        "Datei NODELIST.052 ergibt " + std::to_string(small_list.size()) +
            " statt der angegebenen 1000 Bytes"},
-      {"not deflate data", file_with([](ZipFileSpec& f) { f.data = std::string(40, '\xff'); }),
+      {"not deflate data", file_with([](ZipFileLayout& f) { f.data = std::string(40, '\xff'); }),
        "Daten von NODELIST.052 lassen sich nicht entpacken"},
       {"deflate stream cut short",
-       file_with([&packed](ZipFileSpec& f) { f.data = packed.substr(0, packed.size() / 2); }),
+       file_with([&packed](ZipFileLayout& f) { f.data = packed.substr(0, packed.size() / 2); }),
        "Daten von NODELIST.052 enden vorzeitig"},
       {"bytes after the deflate stream",
-       file_with([&packed](ZipFileSpec& f) { f.data = packed + "xyz"; }),
+       file_with([&packed](ZipFileLayout& f) { f.data = packed + "xyz"; }),
        "nach den gepackten Daten von NODELIST.052 folgen weitere Bytes"},
       // A name from inside the archive is shown with its odd bytes escaped.
-      {"odd bytes in the name", file_with([](ZipFileSpec& f) {
+      {"odd bytes in the name", file_with([](ZipFileLayout& f) {
          f.name = "NODE\nLIST\x1b[2J.052";
          f.flags = 1;
        }),
@@ -296,7 +298,7 @@ TEST(ZipArchive, EveryCutAndEveryChangedByteIsRefusedOrGivesTheFile) {
 
 TEST(ZipArchive, StopsAtTheFirstByteBeyondTheStatedSize) {
   // A megabyte of zeros deflates to about a kilobyte; stated as 1000 bytes.
-  ZipFileSpec bomb = nodelist_file();
+  ZipFileLayout bomb = nodelist_file();
   bomb.content = std::string(1 << 20, '\0');
   bomb.unpacked_size = 1000;
   const Outcome outcome = open_and_unpack(one_file_archive(bomb));
@@ -306,7 +308,7 @@ TEST(ZipArchive, StopsAtTheFirstByteBeyondTheStatedSize) {
 }
 
 TEST(ZipArchive, StopsWhenTheSinkRefuses) {
-  ZipFileSpec file = nodelist_file();
+  ZipFileLayout file = nodelist_file();
   file.content = large_list(5000);
   MemoryArchive archive{one_file_archive(file)};
   const ArchiveSource source = archive.source();
@@ -325,7 +327,7 @@ TEST(ZipArchive, StopsWhenTheSinkRefuses) {
 // The real file as the caller opens it.
 TEST(ZipArchive, ReadsFromAFile) {
   test_support::TempDir dir;
-  ZipFileSpec file = nodelist_file(8, Descriptor::without_signature);
+  ZipFileLayout file = nodelist_file(8, Descriptor::without_signature);
   file.content = large_list(3000);
   test_support::write_file(dir.file("NODELIST.Z52"), one_file_archive(file));
   test_support::write_file(dir.file("empty.z52"), "");

@@ -58,7 +58,7 @@ inline std::string deflated(const std::string& bytes) {
 
 enum class Descriptor { none, with_signature, without_signature };
 
-struct ZipFileSpec {
+struct ZipFileLayout {
   std::string name;
   std::string content;
   std::uint16_t method = 8;  // 8 deflated; any other: the content written as it is
@@ -77,8 +77,8 @@ struct ZipFileSpec {
   std::string central_extra;              // the central entry's extra field
 };
 
-struct ZipSpec {
-  std::vector<ZipFileSpec> files;
+struct ZipLayout {
+  std::vector<ZipFileLayout> files;
   std::string comment;  // the archive's comment
   std::string prefix;   // bytes before the first local header
   std::string trailer;  // bytes after the end record
@@ -103,10 +103,10 @@ inline std::uint32_t size32(std::size_t size) {
   return static_cast<std::uint32_t>(size);
 }
 
-inline std::string zip_bytes(const ZipSpec& spec) {
-  std::string out = spec.prefix;
+inline std::string zip_bytes(const ZipLayout& layout) {
+  std::string out = layout.prefix;
   std::string directory;
-  for (const ZipFileSpec& file : spec.files) {
+  for (const ZipFileLayout& file : layout.files) {
     const std::string data =
         file.data.value_or(file.method == 8 ? deflated(file.content) : file.content);
     const std::uint32_t crc = file.crc32.value_or(plain_crc32(file.content));
@@ -157,19 +157,19 @@ inline std::string zip_bytes(const ZipSpec& spec) {
     put32(directory, offset);
     directory += file.name + file.central_extra;
   }
-  const std::uint32_t directory_offset = spec.directory_offset.value_or(size32(out.size()));
+  const std::uint32_t directory_offset = layout.directory_offset.value_or(size32(out.size()));
   out += directory;
   out += "PK\5\6";
-  put16(out, spec.disk);
-  put16(out, spec.disk);
+  put16(out, layout.disk);
+  put16(out, layout.disk);
   const std::uint16_t entries =
-      spec.entries.value_or(static_cast<std::uint16_t>(spec.files.size()));
+      layout.entries.value_or(static_cast<std::uint16_t>(layout.files.size()));
   put16(out, entries);
   put16(out, entries);
-  put32(out, spec.directory_size.value_or(size32(directory.size())));
+  put32(out, layout.directory_size.value_or(size32(directory.size())));
   put32(out, directory_offset);
-  put16(out, size32(spec.comment.size()));
-  out += spec.comment + spec.trailer;
+  put16(out, size32(layout.comment.size()));
+  out += layout.comment + layout.trailer;
   return out;
 }
 
