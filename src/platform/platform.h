@@ -45,6 +45,7 @@ struct TemporaryFile {
   std::string target;         // the file it replaces, as the platform found it
   std::string name;           // the temporary file's own name
   std::intptr_t handle = -1;  // the platform's handle of the open file
+  std::uint64_t written = 0;  // bytes written into it so far
 };
 
 // The operations that replace an output file, each of which can fail; the
