@@ -25,7 +25,11 @@ bool is_usable_host(std::string_view host) {
   if (host.empty() || host.front() == '-') {
     return false;
   }
-  const auto misread = [](char c) { return is_word_separator(c) || c == '"' || c == '\\'; };
+  // The lowercase letters, most of a host, lie above all of these bytes
+  // and pass with one comparison.
+  const auto misread = [](char c) {
+    return c <= '\\' && (is_word_separator(c) || c == '"' || c == '\\');
+  };
   return std::none_of(host.begin(), host.end(), misread) &&
          !std::all_of(host.begin(), host.end(), is_digit);
 }
