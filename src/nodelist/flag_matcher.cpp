@@ -27,10 +27,13 @@ using platform::chunk_size;
 // Does one of the flags follow the comma at `comma`, the text's letters
 // read as lowercase?
 bool any_flag_follows(std::string_view text, std::size_t comma, const FlagList& flags) {
-  const std::string_view after = text.substr(comma + 1);
-  return std::any_of(flags.begin(), flags.end(), [after](const std::string& flag) {
-    return starts_with_lowercased(after, flag);
-  });
+  const std::string_view after(text.data() + comma + 1, text.size() - comma - 1);
+  for (const std::string& flag : flags) {
+    if (starts_with_lowercased(after, flag)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Is there a comma in `text` that is followed by one of the flags?
