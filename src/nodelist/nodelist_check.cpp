@@ -5,6 +5,7 @@
 
 #include "platform/byte_blocks.h"
 #include "platform/byte_chunks.h"
+#include "platform/carryless_multiply.h"
 
 // The CRC is computed sixteen bytes at a time ("slicing by sixteen"), as a
 // CRC of one byte at a time through a table would take a good part of a
@@ -17,8 +18,28 @@
 //   the first two bytes fed and nothing after them).
 // - The bytes of a block are taken in file order whatever the machine's
 //   byte order (load_low_first).
+//
+// Where the processor multiplies polynomials without carries (x86-64 with
+// PCLMULQDQ, asked at run time), a longer text is folded instead, as the
+// table takes about 0.4 ms a megabyte and a large list's check a good part
+// of its run. Its invariants:
+// - The bytes are a polynomial M over GF(2), the first byte's top bit the
+//   highest power; the CRC of M fed to a register of 0 is M * x^16 mod P,
+//   P = x^16 + x^12 + x^5 + 1, and a register r is fed in by adding it to
+//   the first two bytes, as above.
+// - Four 128-bit polynomials A0 to A3 are kept, each congruent modulo P to
+//   the sum of its blocks (blocks 4k + i for Ai), each block times x to the
+//   power of the bits that follow it within its own lane. The next 64 bytes
+//   fold each: Ai * x^512 + next block, where Ai * x^512 is high(Ai) *
+//   (x^576 mod P) + low(Ai) * (x^512 mod P): two products of 64 and 16 bits,
+//   so Ai stays within 80 bits plus the block's 128.
+// - At the end the lanes join as A0 * x^384 + A1 * x^256 + A2 * x^128 + A3,
+//   folded the same way, and each further whole block folds by x^128. The
+//   128 bits left are congruent to M modulo P: fed as 16 bytes through the
+//   table to a register of 0, they give M * x^16 mod P, the CRC so far; the
+//   bytes after the last whole block follow through the table.
 // The plain bitwise form of the same CRC is beside the tests, which
-// compare the two on random inputs split at random places.
+// compare both forms with it on random inputs split at random places.
 
 namespace {
 
@@ -186,7 +207,7 @@ void end_first_line(NodelistCheck& check) {
 
 }  // namespace
 
-std::uint16_t crc16_xmodem(std::uint16_t crc, std::string_view bytes) {
+std::uint16_t crc16_xmodem_by_table(std::uint16_t crc, std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t n = bytes.size();
   const auto& t = crc_tables;
@@ -208,6 +229,94 @@ std::uint16_t crc16_xmodem(std::uint16_t crc, std::string_view bytes) {
     crc = crc_of_byte(crc, static_cast<unsigned char>(*p));
   }
   return crc;
+}
+
+#if defined(NODEMILL_CARRYLESS_MULTIPLY)
+
+namespace {
+
+namespace carryless = platform::carryless;
+
+// x^n mod P, for the constants of the folds.
+constexpr std::uint64_t x_power_mod_p(unsigned n) {
+  std::uint32_t r = 1;
+  for (unsigned k = 0; k < n; ++k) {
+    r <<= 1;
+    if ((r & 0x10000) != 0) {
+      r ^= 0x10000 | polynomial;
+    }
+  }
+  return r;
+}
+
+constexpr std::size_t lane = 16;
+constexpr std::size_t lanes = 4;
+
+// The factors of a fold by `bits` bits: x^(bits + 64) mod P for the high
+// half, x^bits mod P for the low one.
+struct FoldKeys {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+constexpr FoldKeys fold_keys(unsigned bits) {
+  return {x_power_mod_p(bits + 64), x_power_mod_p(bits)};
+}
+
+constexpr FoldKeys by_128_bits = fold_keys(128);
+constexpr FoldKeys by_256_bits = fold_keys(256);
+constexpr FoldKeys by_384_bits = fold_keys(384);
+constexpr FoldKeys by_512_bits = fold_keys(512);
+
+NODEMILL_CARRYLESS_TARGET carryless::Poly128 keys_of(FoldKeys keys) {
+  return carryless::poly_from(keys.high, keys.low);
+}
+
+NODEMILL_CARRYLESS_TARGET std::uint16_t crc16_by_folding(std::uint16_t crc,
+                                                         std::string_view bytes) {
+  using carryless::fold;
+  using carryless::load_poly;
+  const char* p = bytes.data();
+  std::size_t n = bytes.size();
+  const carryless::Poly128 register_bits = carryless::poly_from(std::uint64_t{crc} << 48, 0);
+  carryless::Poly128 a[lanes];
+  for (std::size_t i = 0; i < lanes; ++i) {
+    a[i] = load_poly(p + i * lane);
+  }
+  a[0] = a[0] + register_bits;
+  p += lanes * lane;
+  n -= lanes * lane;
+  const carryless::Poly128 by_512 = keys_of(by_512_bits);
+  for (; n >= lanes * lane; p += lanes * lane, n -= lanes * lane) {
+    for (std::size_t i = 0; i < lanes; ++i) {
+      a[i] = fold(a[i], by_512) + load_poly(p + i * lane);
+    }
+  }
+  const carryless::Poly128 by_128 = keys_of(by_128_bits);
+  carryless::Poly128 joined = fold(a[0], keys_of(by_384_bits)) + fold(a[1], keys_of(by_256_bits)) +
+                              fold(a[2], by_128) + a[3];
+  for (; n >= lane; p += lane, n -= lane) {
+    joined = fold(joined, by_128) + load_poly(p);
+  }
+  char rest[lane];
+  carryless::store_poly(rest, joined);
+  return crc16_xmodem_by_table(crc16_xmodem_by_table(0, std::string_view(rest, lane)),
+                               std::string_view(p, n));
+}
+
+}  // namespace
+
+#endif
+
+std::uint16_t crc16_xmodem(std::uint16_t crc, std::string_view bytes) {
+#if defined(NODEMILL_CARRYLESS_MULTIPLY)
+  // Below a few blocks the table is as quick as the setting up.
+  constexpr std::size_t shortest_folded = 256;
+  if (bytes.size() >= shortest_folded && platform::carryless::available()) {
+    return crc16_by_folding(crc, bytes);
+  }
+#endif
+  return crc16_xmodem_by_table(crc, bytes);
 }
 
 void check_nodelist_bytes(NodelistCheck& check, std::string_view bytes) {

@@ -29,7 +29,12 @@
 #include <string_view>
 
 // CRC-16/XMODEM of `bytes`, continued from `crc` (0 for the first bytes).
+// Folded by carry-less multiplication where the processor has it, else
+// through the table.
 std::uint16_t crc16_xmodem(std::uint16_t crc, std::string_view bytes);
+
+// The same through the table, sixteen bytes at a time, on any processor.
+std::uint16_t crc16_xmodem_by_table(std::uint16_t crc, std::string_view bytes);
 
 // Where the end of the first line stands while its bytes arrive: after
 // bytes that cannot end a header, after a colon and blanks, after its

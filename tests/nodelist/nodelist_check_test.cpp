@@ -49,24 +49,38 @@ TEST(Crc16Xmodem, GivesTheKnownValues) {
   EXPECT_EQ(crc16_xmodem(0, "\x80"), plain_crc16_xmodem(0, "\x80"));
 }
 
-// The sixteen-byte slices against the bitwise form: every length around
-// the slice's size and its multiples, from any register, and continued
+// Both forms against the bitwise one: the table's sixteen-byte slices and,
+// where the processor has carry-less multiplication, the folds, which take
+// texts from 256 bytes on. Every length around the slices, the folds' 16
+// and 64 bytes and the fold's threshold, from any register, and continued
 // across any place a text is cut.
 TEST(Crc16Xmodem, MatchesTheBitwiseFormOnRandomBytes) {
+  const struct {
+    const char* name;
+    std::uint16_t (*crc)(std::uint16_t, std::string_view);
+  } forms[] = {{"as chosen", crc16_xmodem}, {"by the table", crc16_xmodem_by_table}};
   std::mt19937 random(20);
-  for (std::size_t size = 0; size < 100; ++size) {
-    for (int round = 0; round < 20; ++round) {
-      const std::string bytes = random_bytes(random, size, "");
-      const auto start = static_cast<std::uint16_t>(random());
-      ASSERT_EQ(crc16_xmodem(start, bytes), plain_crc16_xmodem(start, bytes)) << size;
-      const std::size_t cut = size == 0 ? 0 : random() % size;
-      const std::uint16_t first = crc16_xmodem(start, std::string_view(bytes).substr(0, cut));
-      ASSERT_EQ(crc16_xmodem(first, std::string_view(bytes).substr(cut)),
-                plain_crc16_xmodem(start, bytes));
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    for (std::size_t size = 0; size < 420; size += size < 100 || size > 230 ? 1 : 7) {
+      for (int round = 0; round < 8; ++round) {
+        const std::string bytes = random_bytes(random, size, "");
+        const auto start = static_cast<std::uint16_t>(random());
+        ASSERT_EQ(form.crc(start, bytes), plain_crc16_xmodem(start, bytes)) << size;
+        const std::size_t cut = size == 0 ? 0 : random() % size;
+        const std::uint16_t first = form.crc(start, std::string_view(bytes).substr(0, cut));
+        ASSERT_EQ(form.crc(first, std::string_view(bytes).substr(cut)),
+                  plain_crc16_xmodem(start, bytes));
+      }
     }
+    // A run of equal bytes, and zeros, which leave some lanes all zero.
+    for (const char fill : {'\0', '\xFF', 'A'}) {
+      const std::string same(1000, fill);
+      EXPECT_EQ(form.crc(0x1D0F, same), plain_crc16_xmodem(0x1D0F, same));
+    }
+    const std::string large = random_bytes(random, 300001, "");
+    EXPECT_EQ(form.crc(0, large), plain_crc16_xmodem(0, large));
   }
-  const std::string large = random_bytes(random, 300000, "");
-  EXPECT_EQ(crc16_xmodem(0, large), plain_crc16_xmodem(0, large));
 }
 
 struct HeaderCase {
