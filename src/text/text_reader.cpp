@@ -1,7 +1,5 @@
 #include "text/text_reader.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
