@@ -61,8 +61,10 @@ constexpr std::size_t end_mark = word_bits + piece;  // line feeds after the ent
 constexpr char line_feeds[piece] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
                                     '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
 
+// Letters and digits, most of a field, lie above all three and pass with
+// one comparison.
 bool is_entry_delimiter(char c) {
-  return c == ',' || c == ' ' || c == '\n';
+  return c <= ',' && (c == ',' || c == ' ' || c == '\n');
 }
 
 std::uint32_t delimiters_at(const char* p) {
