@@ -210,18 +210,19 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
 // them to the disk.
 constexpr std::uint64_t writeback_step = std::uint64_t{4} << 20;
 
-// Starts the writeback of the step that the file's writes have just
+// Starts the writeback of the steps that the file's last write has
 // completed, without waiting for it, so that the flush at the commit finds
 // most of the file on its way to the disk already and waits for the tail
 // alone. Only a hint: whether it is taken or not, the flush at the commit
 // decides. Linux only; elsewhere the flush does all of it.
 void start_writeback(const platform::TemporaryFile& file, std::uint64_t written_before) {
 #if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
-  const std::uint64_t step_end = file.written / writeback_step * writeback_step;
-  if (step_end > written_before) {
-    static_cast<void>(::sync_file_range(descriptor_of(file),
-                                        static_cast<off_t>(step_end - writeback_step),
-                                        static_cast<off_t>(writeback_step), SYNC_FILE_RANGE_WRITE));
+  const std::uint64_t steps_from = written_before / writeback_step * writeback_step;
+  const std::uint64_t steps_to = file.written / writeback_step * writeback_step;
+  if (steps_to > steps_from) {
+    static_cast<void>(::sync_file_range(descriptor_of(file), static_cast<off_t>(steps_from),
+                                        static_cast<off_t>(steps_to - steps_from),
+                                        SYNC_FILE_RANGE_WRITE));
   }
 #else
   static_cast<void>(file);
