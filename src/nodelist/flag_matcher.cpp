@@ -1,37 +1,10 @@
 #include "nodelist/flag_matcher.h"
 
 #include <algorithm>
-#include <cstdint>
 
-#include "platform/byte_chunks.h"
-#include "text/primitives.h"
-
-// The speed trick of this file, kept as it halves the time of a run on a
-// large nodelist: a line longer than a chunk is tested sixteen places at a
-// time for comment marks and for commas followed by a flag's first byte;
-// only those commas are compared with the flags. Its plain reference is
-// classify_by_places below, which short lines and the rare flag lists the
-// chunks do not cover take, and the rule read literally in the tests.
-//
-// Invariants:
-// - Only the line's own bytes are read: the chunks start at places 0 to
-//   size - 17 and the chunk after each (for the byte after a comma) ends
-//   at size - 1 at most; the last chunk overlaps the one before it.
-// - The line is not changed, and no state is kept from line to line.
+namespace flag_matching {
 
 namespace {
-
-namespace chunks = platform::chunks;
-using platform::chunk_size;
-
-// Does one of the flags follow the comma at `comma`, the text's letters
-// read as lowercase?
-bool any_flag_follows(std::string_view text, std::size_t comma, const FlagList& flags) {
-  const std::string_view after = text.substr(comma + 1);
-  return std::any_of(flags.begin(), flags.end(), [after](const std::string& flag) {
-    return starts_with_lowercased(after, flag);
-  });
-}
 
 // Is there a comma in `text` that is followed by one of the flags?
 bool flag_in_places(std::string_view text, const FlagList& flags) {
@@ -43,12 +16,8 @@ bool flag_in_places(std::string_view text, const FlagList& flags) {
   return false;
 }
 
-bool is_comment_mark(char c) {
-  return c == ';' || c == '%';
-}
+}  // namespace
 
-// The same test byte by byte, for lines shorter than a chunk and the rare
-// flag lists that the chunks do not cover.
 LineKind classify_by_places(std::string_view text, const FlagMatcher& matcher) {
   if (is_skipped_line(text)) {
     return LineKind::comment;
@@ -58,59 +27,7 @@ LineKind classify_by_places(std::string_view text, const FlagMatcher& matcher) {
   return flagged ? LineKind::flagged : LineKind::plain;
 }
 
-// Is one of the `candidates` (bits for the places from `at` on) a comma
-// that is followed by one of the flags?
-bool flag_at_candidates(std::string_view text, std::size_t at, std::uint32_t candidates,
-                        const FlagMatcher& matcher) {
-  for (; candidates != 0; candidates &= candidates - 1) {
-    if (any_flag_follows(text, at + platform::lowest_set_bit(candidates), matcher.flags)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// A chunk of places at a time: each place is tested for a comment mark and
-// for a comma that is followed by a byte that `first_bytes` marks (given
-// the chunk of the bytes after the places); only such candidates are
-// compared with the flags. The last chunk overlaps the one before it, so
-// that no place is left for a slower loop. The chunks end one place before
-// the line does: a comma in the last place begins no flag, so only a
-// comment mark is looked for there.
-template <typename FirstBytes>
-LineKind classify_by_chunks(std::string_view text, const FlagMatcher& matcher,
-                            FirstBytes first_bytes) {
-  const char* const p = text.data();
-  const std::size_t last = text.size() - chunk_size - 1;
-  bool flagged = false;
-  // Tests the places from `at` on; false when one holds a comment mark.
-  const auto no_comment_at = [p, text, &matcher, &flagged, first_bytes](std::size_t at) {
-    const chunks::ByteChunk here = chunks::load_chunk(p + at);
-    const chunks::ChunkMarks comment_marks =
-        chunks::equal_to(here, ';') | chunks::equal_to(here, '%');
-    const chunks::ChunkMarks candidates =
-        chunks::equal_to(here, ',') & first_bytes(chunks::load_chunk(p + at + 1));
-    if (chunks::marked_places(comment_marks | candidates) == 0) {
-      return true;
-    }
-    if (chunks::marked_places(comment_marks) != 0) {
-      return false;
-    }
-    flagged = flagged || flag_at_candidates(text, at, chunks::marked_places(candidates), matcher);
-    return true;
-  };
-  for (std::size_t at = 0; at < last; at += chunk_size) {
-    if (!no_comment_at(at)) {
-      return LineKind::comment;
-    }
-  }
-  if (!no_comment_at(last) || is_comment_mark(text.back())) {
-    return LineKind::comment;
-  }
-  return flagged ? LineKind::flagged : LineKind::plain;
-}
-
-}  // namespace
+}  // namespace flag_matching
 
 FlagMatcher make_flag_matcher(const FlagList& flags) {
   FlagMatcher matcher;
@@ -136,30 +53,4 @@ FlagMatcher make_flag_matcher(const FlagList& flags) {
     matcher.case_bits.push_back(first >= 'a' && first <= 'z' ? 0x20 : 0);
   }
   return matcher;
-}
-
-// The line's letters are read as lowercase without lowercasing a copy of
-// it. The byte after the comma must be a flag's first byte; the usual
-// single first byte (of "ibn" and "ina") gets a loop of its own.
-LineKind classify_line(const FlagMatcher& matcher, std::string_view line) {
-  const std::size_t kinds = matcher.first_bytes.size();
-  if (line.size() <= chunk_size || matcher.has_empty_flag || kinds == 0) {
-    return classify_by_places(line, matcher);
-  }
-  if (kinds == 1) {
-    const unsigned char first = matcher.first_bytes[0];
-    const unsigned char case_bit = matcher.case_bits[0];
-    return classify_by_chunks(line, matcher, [first, case_bit](chunks::ByteChunk next) {
-      return chunks::equal_to(chunks::with_bits(next, case_bit), first);
-    });
-  }
-  return classify_by_chunks(line, matcher, [&matcher, kinds](chunks::ByteChunk next) {
-    chunks::ChunkMarks marks =
-        chunks::equal_to(chunks::with_bits(next, matcher.case_bits[0]), matcher.first_bytes[0]);
-    for (std::size_t k = 1; k < kinds; ++k) {
-      marks = marks | chunks::equal_to(chunks::with_bits(next, matcher.case_bits[k]),
-                                       matcher.first_bytes[k]);
-    }
-    return marks;
-  });
 }

@@ -12,12 +12,16 @@ namespace {
 
 // A comma and a line feed separate the fields that make an address; the
 // line feed never becomes part of one.
+// The digits and letters of a number field lie above both and pass with
+// one comparison.
 bool is_address_delimiter(char c) {
-  return c == ',' || c == '\n';
+  return c <= ',' && (c == ',' || c == '\n');
 }
 
+// Setting the bit 0x20 makes A to Z into a to z and no other byte into a
+// letter.
 bool is_letter(char c) {
-  return lower_ascii(c) >= 'a' && lower_ascii(c) <= 'z';
+  return static_cast<unsigned char>((c | 0x20) - 'a') <= 'z' - 'a';
 }
 
 // The field that begins at `from` or after it, as a split at commas and

@@ -20,6 +20,9 @@
 // - The marking only reads. The lowercasing writes whole chunks of 16
 //   bytes back, the bytes past the field as they were read; the line
 //   feeds after the entry are never changed.
+// - read_flag_field's chunks start within the field and it loads up to
+//   three bytes past each, so it reads up to 20 bytes past the field; it
+//   writes single blanks at the field's own colons.
 // - `lowered_to`: the fields from 3 to the last numbered one are
 //   lowercase up to here. The walk moves it to the end of each field it
 //   hands out (not past the last numbered field), and to the end of that
@@ -58,8 +61,10 @@ constexpr std::size_t end_mark = word_bits + piece;  // line feeds after the ent
 constexpr char line_feeds[piece] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
                                     '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
 
+// Letters and digits, most of a field, lie above all three and pass with
+// one comparison.
 bool is_entry_delimiter(char c) {
-  return c == ',' || c == ' ' || c == '\n';
+  return c <= ',' && (c == ',' || c == ' ' || c == '\n');
 }
 
 std::uint32_t delimiters_at(const char* p) {
@@ -265,4 +270,13 @@ bool next_colon_field(EntryFields& fields, ColonWalk& walk, TextSpan& found) {
 
 void lower_field(TextSpan text) {
   lower_bytes(text.data, end_of(text));
+}
+
+FlagField read_flag_field_plainly(TextSpan field, std::string_view first, std::string_view second) {
+  const int needle = field_contains(field, first) ? 1 : field_contains(field, second) ? 2 : 0;
+  if (needle == 0) {
+    return {};
+  }
+  colons_to_spaces(field);
+  return {needle, second_word_of(field)};
 }

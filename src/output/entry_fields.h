@@ -103,6 +103,105 @@ inline bool field_contains(TextSpan text, std::string_view needle) {
   return false;
 }
 
+// The flag test of a walk and what a flag gives, in one look at the
+// field: which of the needles `first` and `second` it contains, as
+// field_contains tells it (`first` tried first); and for one found, the
+// field with its colons turned into blanks (colons_to_spaces) and its
+// second word then (second_word_of). A field of at most 63 bytes that
+// holds no blank and no byte up to 13 (as the walk's fields do), tested
+// for needles of 1 to 4 bytes, is looked at in chunks: the places where
+// each needle begins, and those of its colons, become the bits of one
+// word, from which the second word follows, its separators being the
+// colons alone. Reads up to 20 bytes past the field, which are still the
+// entry's text. Any other field takes the plain operations.
+struct FlagField {
+  int needle = 0;  // 0: neither needle, 1: `first`, 2: `second`
+  TextSpan word;   // the second word, for a needle found; else empty
+};
+
+// The same by the plain operations, which read_flag_field takes for any
+// other field.
+FlagField read_flag_field_plainly(TextSpan field, std::string_view first, std::string_view second);
+
+namespace flag_field_detail {
+
+// The places where `needle` (1 to 4 bytes) begins in the chunk from `p`
+// on, as bits.
+inline std::uint32_t needle_starts(const char* p, std::string_view needle) {
+  namespace chunks = platform::chunks;
+  chunks::ChunkMarks marks =
+      chunks::equal_to(chunks::load_chunk(p), static_cast<unsigned char>(needle[0]));
+  for (std::size_t j = 1; j < needle.size(); ++j) {
+    marks =
+        marks & chunks::equal_to(chunks::load_chunk(p + j), static_cast<unsigned char>(needle[j]));
+  }
+  return chunks::marked_places(marks);
+}
+
+// The bits from `from` (below 64) on.
+inline std::uint64_t from_place(std::size_t from) {
+  return ~std::uint64_t{0} << from;
+}
+
+}  // namespace flag_field_detail
+
+// Compiled into each caller, for its own needles.
+inline FlagField read_flag_field(TextSpan field, std::string_view first, std::string_view second) {
+  namespace chunks = platform::chunks;
+  using flag_field_detail::from_place;
+  using flag_field_detail::needle_starts;
+  const std::size_t n = field.size;
+  constexpr std::size_t longest_field = 63;  // a place past the field is left in the word
+  constexpr std::size_t longest_needle = 4;
+  if (n > longest_field || first.empty() || second.empty() || first.size() > longest_needle ||
+      second.size() > longest_needle || n < first.size() || n < second.size()) {
+    return read_flag_field_plainly(field, first, second);
+  }
+  std::uint64_t first_starts = 0;
+  std::uint64_t second_starts = 0;
+  std::uint64_t colons = 0;
+  std::uint64_t others = 0;  // blanks and bytes up to 13: the plain way decides
+  for (std::size_t at = 0; at < n; at += platform::chunk_size) {
+    const char* const p = field.data + at;
+    const chunks::ByteChunk bytes = chunks::load_chunk(p);
+    first_starts |= std::uint64_t{needle_starts(p, first)} << at;
+    second_starts |= std::uint64_t{needle_starts(p, second)} << at;
+    colons |= std::uint64_t{chunks::marked_places(chunks::equal_to(bytes, ':'))} << at;
+    others |= std::uint64_t{chunks::marked_places(chunks::equal_to(bytes, ' ') |
+                                                  chunks::at_most(bytes, '\r'))}
+              << at;
+  }
+  const std::uint64_t within = ~from_place(n);
+  if ((others & within) != 0) {
+    return read_flag_field_plainly(field, first, second);
+  }
+  const int needle = (first_starts & ~from_place(n - first.size() + 1)) != 0     ? 1
+                     : (second_starts & ~from_place(n - second.size() + 1)) != 0 ? 2
+                                                                                 : 0;
+  if (needle == 0) {
+    return {};
+  }
+  colons &= within;
+  for (std::uint64_t c = colons; c != 0; c &= c - 1) {
+    field.data[platform::lowest_set_bit(c)] = ' ';
+  }
+  // The words are the places that are no colon; the places past the field
+  // end the last one.
+  const std::uint64_t words = ~colons & within;
+  if (words == 0) {
+    return {needle, {}};
+  }
+  const std::size_t first_end =
+      platform::lowest_set_bit(~words & from_place(platform::lowest_set_bit(words)));
+  const std::uint64_t after_first = words & from_place(first_end);
+  if (after_first == 0) {
+    return {needle, {}};
+  }
+  const std::size_t start = platform::lowest_set_bit(after_first);
+  const std::size_t end = platform::lowest_set_bit(~words & from_place(start));
+  return {needle, {field.data + start, end - start}};
+}
+
 // lower_in_place(): A to Z become a to z.
 void lower_field(TextSpan text);
 

@@ -25,16 +25,10 @@ void walk_flags(const Entry& e, OnFlag on_flag) {
   ColonWalk walk = start_colon_walk(e.fields);
   TextSpan f;
   while (next_colon_field(e.fields, walk, f)) {
-    FlagKind kind;
-    if (field_contains(f, "ibn:")) {
-      kind = FlagKind::ibn;
-    } else if (field_contains(f, "ina:")) {
-      kind = FlagKind::ina;
-    } else {
-      continue;
+    const FlagField flag = read_flag_field(f, "ibn:", "ina:");
+    if (flag.needle != 0) {
+      on_flag(flag.needle == 1 ? FlagKind::ibn : FlagKind::ina, flag.word);
     }
-    colons_to_spaces(f);
-    on_flag(kind, second_word_of(f));
   }
 }
 

@@ -25,7 +25,11 @@ bool is_usable_host(std::string_view host) {
   if (host.empty() || host.front() == '-') {
     return false;
   }
-  const auto misread = [](char c) { return is_word_separator(c) || c == '"' || c == '\\'; };
+  // The lowercase letters, most of a host, lie above all of these bytes
+  // and pass with one comparison.
+  const auto misread = [](char c) {
+    return c <= '\\' && (is_word_separator(c) || c == '"' || c == '\\');
+  };
   return std::none_of(host.begin(), host.end(), misread) &&
          !std::all_of(host.begin(), host.end(), is_digit);
 }
@@ -33,23 +37,25 @@ bool is_usable_host(std::string_view host) {
 // "zone:net/node", each a run of digits. binkd refuses its whole
 // configuration over one node line whose address it cannot read, which an
 // odd nodelist line gives: an unknown keyword, a blank in a number field,
-// a long line's later piece. Read in one pass: a run of digits, each run
-// but the last closed by the next of the two separators.
+// a long line's later piece. Read in one pass, left to right.
 bool is_node_address(std::string_view address) {
-  constexpr std::string_view separators = ":/";
-  std::size_t runs_closed = 0;
-  std::size_t run_length = 0;
-  for (const char c : address) {
-    if (is_digit(c)) {
-      ++run_length;
-    } else if (run_length > 0 && runs_closed < separators.size() && c == separators[runs_closed]) {
-      ++runs_closed;
-      run_length = 0;
-    } else {
+  std::size_t at = 0;
+  const auto skip_digits = [address, &at]() {
+    const std::size_t start = at;
+    while (at < address.size() && is_digit(address[at])) {
+      ++at;
+    }
+    return at > start;
+  };
+  const auto skip = [address, &at](char c) {
+    if (at == address.size() || address[at] != c) {
       return false;
     }
-  }
-  return runs_closed == separators.size() && run_length > 0;
+    ++at;
+    return true;
+  };
+  return skip_digits() && skip(':') && skip_digits() && skip('/') && skip_digits() &&
+         at == address.size();
 }
 
 // A line that cannot be written still counts; the file's failure is

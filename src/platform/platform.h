@@ -65,6 +65,7 @@ struct TemporaryFile {
   std::string name;           // the temporary file's own name
   std::intptr_t handle = -1;  // the platform's handle of the open file
   std::string failure;        // the system's text for the last operation on it that failed
+  std::uint64_t written = 0;  // bytes written into it so far
 };
 
 // The lock a run holds on the directory of its output files while it

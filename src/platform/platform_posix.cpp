@@ -427,9 +427,34 @@ int descriptor_of(const platform::TemporaryFile& file) {
   return static_cast<int>(file.handle);
 }
 
+// Every this many bytes written, the system is asked to start writing
+// them to the disk.
+constexpr std::uint64_t writeback_step = std::uint64_t{4} << 20;
+
+// Starts the writeback of the steps that the file's last write has
+// completed, without waiting for it, so that the flush at the commit finds
+// most of the file on its way to the disk already and waits for the tail
+// alone. Only a hint: whether it is taken or not, the flush at the commit
+// decides. Linux only; elsewhere the flush does all of it.
+void start_writeback(const platform::TemporaryFile& file, std::uint64_t written_before) {
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+  const std::uint64_t steps_from = written_before / writeback_step * writeback_step;
+  const std::uint64_t steps_to = file.written / writeback_step * writeback_step;
+  if (steps_to > steps_from) {
+    static_cast<void>(::sync_file_range(descriptor_of(file), static_cast<off_t>(steps_from),
+                                        static_cast<off_t>(steps_to - steps_from),
+                                        SYNC_FILE_RANGE_WRITE));
+  }
+#else
+  static_cast<void>(file);
+  static_cast<void>(written_before);
+#endif
+}
+
 // A write may take fewer bytes than it was given, or be interrupted
 // before it took any; it goes on with the rest.
 bool write_bytes(platform::TemporaryFile& file, std::string_view bytes) {
+  const std::uint64_t written_before = file.written;
   while (!bytes.empty()) {
     const ssize_t n = ::write(descriptor_of(file), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) {
@@ -442,7 +467,9 @@ bool write_bytes(platform::TemporaryFile& file, std::string_view bytes) {
       return failed_with(file.failure, EIO);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    file.written += static_cast<std::uint64_t>(n);
   }
+  start_writeback(file, written_before);
   return true;
 }
 

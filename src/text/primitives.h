@@ -109,7 +109,7 @@ std::string_view field_from(std::string_view text, std::size_t from, IsDelimiter
   while (end < text.size() && !is_delimiter(text[end])) {
     ++end;
   }
-  return text.substr(start, end - start);
+  return std::string_view(text.data() + start, end - start);
 }
 
 // The place in `text` right after `part`, a view into it.
@@ -126,7 +126,9 @@ void split_fields(std::string_view text, std::string_view delimiters,
 // True for the bytes that separate words: blank, tab, line feed, vertical
 // tab, form feed and carriage return.
 inline bool is_word_separator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  // Tab, line feed, vertical tab, form feed and carriage return are the
+  // bytes 9 to 13.
+  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
 // The second word of `text`, a view into it; empty when it has fewer than

@@ -1,41 +1,17 @@
 #include "text/text_reader.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 
-#include "platform/byte_chunks.h"
 #include "platform/platform.h"
 
-// The speed trick of this file, kept as it saves about a third of a run on
-// a large nodelist: a usual line is found sixteen bytes at a time and
-// delivered where it lies in the buffer, without a copy. Its plain
-// reference is the reading character by character below
-// (read_line_by_characters), which every other line takes, and
-// tests/support/plain_text_reading.h, which the tests compare with.
-//
-// Invariants:
-// - The buffer has `search_room` bytes (two chunks) after the most bytes
-//   it ever holds, so the search may load up to two chunks past the bytes
-//   it was given; what it reads there is never used: a place at or past
-//   the end of the bytes given ends the search.
-// - A line delivered from the buffer is a view valid until the next read.
-//   A line that ended in carriage return and line feed has its carriage
-//   return overwritten by the line feed, in the buffer, so the view ends
-//   in the line feed; `position` is then past both bytes.
-// - Every line that holds a byte with a rule of its own (NUL, 0x1A, a
-//   carriage return not followed by a line feed), the file's end and a
-//   read failure go the plain way, into the caller's storage.
+// The usual line's way, sixteen bytes at a time, is in the header, with
+// the invariants it keeps; every other line is read here, character by
+// character (read_line_by_characters).
 
 namespace {
 
-namespace chunks = platform::chunks;
-
-// The most bytes a line takes from the file in the usual case: a whole
-// piece, or a shorter line with a carriage return and a line feed.
-constexpr std::size_t longest_usual_line = max_line_piece + 2;
-// Behind the bytes read, room for the search's look past them.
-constexpr std::size_t search_room = 2 * platform::chunk_size;
+using text_reading::longest_usual_line;
+using text_reading::search_room;
 constexpr std::size_t buffer_size = longest_usual_line + text_read_size + search_room;
 
 constexpr int end_of_file = -1;
@@ -143,37 +119,6 @@ bool read_line_by_characters(TextReader& reader, std::string& line, PieceOrigin*
   return read_any;
 }
 
-// The bytes with a rule of their own: line feed, carriage return, 0x1A and
-// NUL.
-bool is_ordinary(char c) {
-  return c != '\n' && c != carriage_return && c != eof_marker && c != '\0';
-}
-
-// The place of the first byte of the `n` from `p` on that is not ordinary,
-// or `n` when there is none. All four such bytes are below 0x1B, so a chunk
-// is searched for low bytes, and a low byte that is ordinary, such as a
-// tab, lets the search go on past it. Two chunks at a time, as a usual
-// line takes a few; looks at up to two chunks' bytes past the `n`.
-std::size_t first_rule_byte(const char* p, std::size_t n) {
-  const auto low_bytes = [p](std::size_t at) {
-    return chunks::marked_places(chunks::at_most(chunks::load_chunk(p + at), 0x1A));
-  };
-  for (std::size_t at = 0; at < n; at += search_room) {
-    std::uint32_t low = low_bytes(at) | low_bytes(at + platform::chunk_size)
-                                            << platform::chunk_size;
-    for (; low != 0; low &= low - 1) {
-      const std::size_t place = at + platform::lowest_set_bit(low);
-      if (place >= n) {
-        return n;
-      }
-      if (!is_ordinary(p[place])) {
-        return place;
-      }
-    }
-  }
-  return n;
-}
-
 }  // namespace
 
 bool open_text_file(const std::string& path, TextReader& reader) {
@@ -206,33 +151,21 @@ bool read_text_line(TextReader& reader, std::string& line) {
   return true;
 }
 
-bool read_text_line(TextReader& reader, std::string_view& line, std::string& storage) {
+namespace text_reading {
+
+bool read_line_after_refill(TextReader& reader, std::string_view& line, std::string& storage) {
   if (reader.filled - reader.position < longest_usual_line && can_read_more(reader)) {
     read_more(reader);
   }
-  // The usual line is delivered where it lies: ordinary bytes that end with
-  // a line feed, or with a carriage return and a line feed (the line feed
-  // then takes the carriage return's place), or that fill a whole piece.
-  char* const start = reader.buffer.data() + reader.position;
-  const std::size_t rest = reader.filled - reader.position;
-  const std::size_t end = first_rule_byte(start, std::min(rest, max_line_piece));
-  std::size_t used = 0;
-  if (end == max_line_piece) {
-    used = end;
-  } else if (end < rest && start[end] == '\n') {
-    used = end + 1;
-  } else if (end + 1 < rest && start[end] == carriage_return && start[end + 1] == '\n') {
-    start[end] = '\n';
-    used = end + 2;
-  } else {
-    const bool read_any = read_line_by_characters(reader, storage);
-    line = storage;
-    return read_any;
+  if (take_usual_line(reader, line)) {
+    return true;
   }
-  line = std::string_view(start, end == max_line_piece ? end : end + 1);
-  reader.position += used;
-  return true;
+  const bool read_any = read_line_by_characters(reader, storage);
+  line = storage;
+  return read_any;
 }
+
+}  // namespace text_reading
 
 bool read_text_line(TextReader& reader, std::string& line, PieceOrigin& origin) {
   if (read_line_by_characters(reader, line, &origin)) {

@@ -5,9 +5,12 @@ file reaches the disk before it takes the earlier file's place.
 For each output file of a run the trace must show, on its temporary file:
 every write, then fsync, then close, then the rename over the target, then
 fsync of the directory that holds the target. A run that leaves out any of
-these steps, or swaps two, fails. Three runs: the usual mode and the binkp
-host mode, each with node-line file and routing file, and listing mode,
-which writes the routing file alone.
+these steps, or swaps two, fails. Four runs: the usual mode and the binkp
+host mode, each with node-line file and routing file, listing mode, which
+writes the routing file alone, and the usual mode on a nodelist whose
+node lines pass 4 MiB: on Linux the writeback of such a file is started
+while it is written (sync_file_range), all of it before the file's fsync,
+so that the fsync waits for the tail alone.
 
 usage: commit_order_traced.py --program PATH
 
@@ -27,7 +30,7 @@ import tempfile
 SKIP = 77
 
 WRITES = ("write", "pwrite64", "writev", "pwritev")
-SYSCALLS = ",".join(WRITES) + ",fsync,fdatasync,close,rename,renameat,renameat2"
+SYSCALLS = ",".join(WRITES) + ",fsync,fdatasync,close,rename,renameat,renameat2,sync_file_range"
 
 NODELIST = (
     "Zone,2,Europe,Somewhere,Zone_Coord,-Unpublished-,300,CM\r\n"
@@ -60,8 +63,20 @@ def fd_path(args):
     return m.group(1) if m else None
 
 
-def check_file(calls, target, problems):
-    """The steps of the file that replaced `target`, in their order."""
+def large_nodelist(entries):
+    """A nodelist of `entries` flagged nodes, each giving a node line of
+    about 60 bytes."""
+    lines = ["Zone,2,Europe,Somewhere,Zone_Coord,-Unpublished-,300,CM\r\n",
+             "Host,999,Net_999,City,Ann_Smith,-Unpublished-,300,CM\r\n"]
+    for k in range(1, entries + 1):
+        lines.append(",%d,BBS_%d,Town,Sysop_%d,-Unpublished-,300,CM,IBN:bbs%d.host.example\r\n"
+                     % (k, k, k, k))
+    return "".join(lines) + "\x1a"
+
+
+def check_file(calls, target, problems, writeback=False):
+    """The steps of the file that replaced `target`, in their order; with
+    `writeback`, also its writeback started before its fsync."""
     renames = [
         (k, QUOTED.findall(args))
         for k, (name, args) in enumerate(calls)
@@ -101,9 +116,15 @@ def check_file(calls, target, problems):
         problems.append("%s: renamed before the temporary file is closed" % label)
     if not any(k > rename_at for k in directory_flushes):
         problems.append("%s: no fsync of %s after the rename" % (label, directory))
+    if writeback and sys.platform.startswith("linux"):
+        started = places(("sync_file_range",), temporary)
+        if not started:
+            problems.append("%s: no writeback started while it was written" % label)
+        elif started[-1] > flush:
+            problems.append("%s: writeback started after its fsync" % label)
 
 
-def run_traced(strace, program, work, config_lines, targets, env):
+def run_traced(strace, program, work, config_lines, targets, env, writeback=False):
     with open(os.path.join(work, "nodemill.cfg"), "w") as f:
         f.write("\n".join(config_lines) + "\n")
     trace = os.path.join(work, "trace.txt")
@@ -118,7 +139,7 @@ def run_traced(strace, program, work, config_lines, targets, env):
         return problems
     calls = calls_of(trace)
     for target in targets:
-        check_file(calls, target, problems)
+        check_file(calls, target, problems, writeback)
     return problems
 
 
@@ -166,21 +187,34 @@ def main():
             "binkdout " + nodes,
             "itrackroutingfile " + routes,
         ]
-        runs = [
-            ("usual mode", common, [nodes, routes]),
-            ("binkp host mode", common + ["binkdhosts fts1038"], [nodes, routes]),
-            ("listing mode", common + ["binkdconf " + os.path.join(work, "binkd.cfg")], [routes]),
+        large_folder = os.path.join(work, "large")
+        os.mkdir(large_folder)
+        with open(os.path.join(large_folder, "nodelist.045"), "w", newline="") as f:
+            f.write(large_nodelist(100000))
+        large = [
+            "nodelist " + os.path.join(large_folder, "nodelist"),
+            "nodescan ibn ina",
+            "domainname @fidonet",
+            "binkdout " + nodes,
         ]
-        for label, config, targets in runs:
-            problems = run_traced(strace, program, work, config, targets, env)
+        runs = [
+            ("usual mode", common, [nodes, routes], False),
+            ("binkp host mode", common + ["binkdhosts fts1038"], [nodes, routes], False),
+            ("listing mode", common + ["binkdconf " + os.path.join(work, "binkd.cfg")], [routes],
+             False),
+            ("usual mode, node lines past 4 MiB", large, [nodes], True),
+        ]
+        for label, config, targets, writeback in runs:
+            problems = run_traced(strace, program, work, config, targets, env, writeback)
             if problems:
                 failures += 1
                 print("%s: FAILED" % label)
                 for problem in problems:
                     print("  " + problem)
             else:
-                print("%s: fsync, close, rename, directory fsync in order for %s" % (
-                    label, ", ".join(os.path.basename(t) for t in targets)))
+                print("%s: %sfsync, close, rename, directory fsync in order for %s" % (
+                    label, "writeback started, " if writeback else "",
+                    ", ".join(os.path.basename(t) for t in targets)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0

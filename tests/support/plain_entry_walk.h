@@ -209,6 +209,39 @@ std::string change_difference(EntryFields& fields, Place piece, const char* name
   return difference;
 }
 
+// read_flag_field() on `piece` (whose text is `text`) against the plain
+// rule: which needle the text contains, the text with its colons turned
+// into blanks when one is found, and the second word of that; the entry's
+// text is as before afterwards.
+inline std::string flag_field_difference(EntryFields& fields, Place piece, const std::string& text,
+                                         std::string_view first, std::string_view second) {
+  const int needle = contains(text, first) ? 1 : contains(text, second) ? 2 : 0;
+  std::string words = text;
+  if (needle != 0) {
+    std::replace(words.begin(), words.end(), ':', ' ');
+  }
+  const std::string_view expected_word = needle != 0 ? second_word(words) : std::string_view{};
+  const std::string before = fields.text;
+  std::string expected_text = before;
+  expected_text.replace(piece.first, piece.second, words);
+  const TextSpan span{fields.text.data() + piece.first, piece.second};
+  const FlagField got = read_flag_field(span, first, second);
+  const bool inside =
+      got.word.size == 0 ||
+      (got.word.data >= span.data && got.word.data + got.word.size <= span.data + span.size);
+  std::string difference;
+  if (got.needle != needle || !inside || got.word.view() != expected_word ||
+      fields.text != expected_text) {
+    difference = "read_flag_field(" + shown(text) + ", " + shown(std::string(first)) + ", " +
+                 shown(std::string(second)) + ") gives needle " + std::to_string(got.needle) +
+                 " and word " + shown(std::string(got.word.view())) + " instead of needle " +
+                 std::to_string(needle) + " and word " + shown(std::string(expected_word)) +
+                 (fields.text != expected_text ? ", and changes the text otherwise" : "");
+  }
+  fields.text = before;
+  return difference;
+}
+
 }  // namespace plain_walk
 
 // Empty when every operation the rules make on fields gives, on every
@@ -216,7 +249,8 @@ std::string change_difference(EntryFields& fields, Place piece, const char* name
 // field_contains() as contains() for the needles the rules use and for
 // needles taken from the field, lower_field() as lower_in_place(), and
 // second_word_of() as second_word(), before and after the colons are turned
-// into blanks. lower_field(), tried on whole fields, must touch nothing
+// into blanks, read_flag_field() as the plain flag test, colons into blanks
+// and second word. lower_field(), tried on whole fields, must touch nothing
 // outside them.
 inline std::string operations_difference(EntryFields& fields, const std::string& address,
                                          const std::string& line) {
@@ -267,6 +301,22 @@ inline std::string operations_difference(EntryFields& fields, const std::string&
         }
         if (!inside || std::string(second.view()) != second_word(words)) {
           return "second_word_of(" + shown(words) + ") is " + shown(std::string(second.view()));
+        }
+      }
+      // read_flag_field() as the plain test, colons into blanks and second
+      // word: for the flag names, for one-byte needles and for needles from
+      // the piece, in both orders.
+      const std::vector<std::pair<std::string_view, std::string_view>> needle_pairs = {
+          {"ibn:", "ina:"},
+          {"ina:", "ibn:"},
+          {":", "."},
+          {here.substr(0, 2), "ibn:"},
+          {"ina:", here.substr(0, std::min<std::size_t>(text.size(), 4))}};
+      for (const auto& [first, second] : needle_pairs) {
+        const std::string difference =
+            flag_field_difference(fields, piece, text, first.empty() ? "i" : first, second);
+        if (!difference.empty()) {
+          return difference;
         }
       }
       if (piece != field_place) {
