@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include "app/nodelist_update.h"
 #include "config/settings.h"
 #include "output/binkp_node_lines.h"
 #include "output/host_extraction.h"
@@ -48,7 +49,10 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
     console.err(message::reason(located.reason));
     return exit_no_nodelist;
   }
-  const std::string& nodelist = located.path;
+  // The nodediffs beside it bring it up to date first, when they are
+  // wanted; the newest list made is then the one converted.
+  const NodelistUpdate update = update_nodelist(settings, located, env);
+  const std::string nodelist = dated_nodelist_path(split_path(settings.nodelist), update.day);
 
   // Each flagged entry goes into the lines of the output files as soon as
   // it is read, and each line into its file, so neither the entries nor
@@ -130,19 +134,26 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
 
   if (settings.work_binkdconf == 1) {
     all_done = list_mailer_config(settings, counts, console) && all_done;
-  } else if (write_files) {
-    all_done = finish_line_file(settings.binkdout, output.nodes.file, console) && all_done;
   }
-  if (settings.work_itrack == 1 && write_files) {
-    all_done =
-        finish_line_file(settings.itrackroutingfile, output.routes.file, console) && all_done;
-  }
+  // The node-line file and the routing file come from one run: a stop
+  // from outside waits until both have taken their places.
+  const auto commit_files = [&]() {
+    if (settings.work_binkdconf != 1 && write_files) {
+      all_done = finish_line_file(settings.binkdout, output.nodes.file, console) && all_done;
+    }
+    if (settings.work_itrack == 1 && write_files) {
+      all_done =
+          finish_line_file(settings.itrackroutingfile, output.routes.file, console) && all_done;
+    }
+  };
+  platform::hold_stops_during(commit_files);
 
   const RunCounters counters{counts.total_entries, counts.flagged_entries, output.nodes.lines};
   console.out(statistic_text(counters));
-  // A damaged nodelist is told apart from every other failure.
-  if (scan == ScanResult::check_value_wrong) {
+  // A damaged nodelist, or a diff that does not fit it, is told apart from
+  // every other failure.
+  if (scan == ScanResult::check_value_wrong || update.diff_misfit) {
     return exit_damaged_nodelist;
   }
-  return all_done ? exit_complete : exit_incomplete;
+  return all_done && !update.incomplete ? exit_complete : exit_incomplete;
 }

@@ -1,6 +1,6 @@
-// The run: configuration, nodelist locator, scanner, then the node-line
-// file (or the listing of the binkd configuration) and the routing file,
-// and the closing statistic.
+// The run: configuration, nodelist locator, the nodediffs applied where
+// wanted, scanner, then the node-line file (or the listing of the binkd
+// configuration) and the routing file, and the closing statistic.
 #pragma once
 
 #include <string>
@@ -16,7 +16,8 @@ enum ExitStatus : int {
   exit_usage = 1,             // wrong arguments or an unreadable configuration
   exit_incomplete = 2,        // a read error, or an output that could not be written
   exit_no_nodelist = 5,       // no nodelist found, or it could not be opened
-  exit_damaged_nodelist = 5,  // the nodelist's check value does not match: no file written
+  exit_damaged_nodelist = 5,  // the nodelist's check value does not match: no file written,
+                              // or a nodediff does not fit its list
 };
 
 // What a run counts, for its closing statistic.

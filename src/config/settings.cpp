@@ -23,6 +23,7 @@ void store_keyword_line(std::string& line, Settings& s) {
       {"binkdhosts", &Settings::binkdhosts},
       {"crccheck", &Settings::crccheck},
       {"binkdstar", &Settings::binkdstar},
+      {"nodediffs", &Settings::nodediffs},
   };
   for (const Keyword& k : keywords) {
     if (lower_contains(line, k.word)) {
@@ -79,6 +80,14 @@ bool read_settings(TextReader& reader, Settings& settings, FlagList& flags) {
   settings.work_binkd_star = settings.binkdstar == "on" ? 1 : 0;
   keep_value(settings.crccheck);
   settings.work_crccheck = settings.crccheck == "off" ? 0 : 1;
+  // "on" takes the distributed diffs, NODEDIFF.nnn; an othernet names its
+  // own, and its word is given instead.
+  keep_value(settings.nodediffs);
+  if (settings.nodediffs == "on") {
+    settings.nodediff_word = "nodediff";
+  } else if (settings.nodediffs != "off") {
+    settings.nodediff_word = settings.nodediffs;
+  }
   return !ended_in_read_error(reader);
 }
 

@@ -1,6 +1,7 @@
 // The configuration file: keyword lines naming the nodelist, the wanted
 // flags, the output files, the domain text and the way node lines find
-// their hosts, and whether the nodelist's check value is compared. Every
+// their hosts, whether the nodelist's check value is compared, and whether
+// the nodediffs beside the nodelist are applied to it first. Every
 // value is lowercase and ends at its first blank or tab.
 #pragma once
 
@@ -21,11 +22,14 @@ struct Settings {
   std::string binkdhosts;         // how node lines find their hosts: "fts5001" or today's way
   std::string binkdstar;          // "on": binkd's own DNS lookup for a binkp node without address
   std::string crccheck;           // "off": the nodelist's check value is not compared
+  std::string nodediffs;          // "on", or the word of an othernet's diffs: they are applied
   int work_binkdconf = 0;         // 1: list the binkd configuration
   int work_itrack = 0;            // 1: write the routing file
   int work_binkp_hosts = 0;       // 1: node lines by the binkp host rules (binkdhosts fts5001)
   int work_binkd_star = 0;        // 1: the binkp host rules give the host `*` (binkdstar on)
   int work_crccheck = 1;          // 1: a nodelist whose check value is wrong is refused
+  // What the names of the nodediffs to apply contain; empty: none is applied.
+  std::string nodediff_word;
 };
 
 // The wanted nodelist flags, lowercase, in the order of the nodescan line.

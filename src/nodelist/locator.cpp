@@ -152,5 +152,5 @@ LocatedNodelist locate_nodelist(const std::string& nodelist_setting, int current
     }
   }
   const int newest = *std::max_element(days.begin(), days.end());
-  return {dated_nodelist_path(parts, newest), ""};
+  return {dated_nodelist_path(parts, newest), "", newest};
 }

@@ -41,6 +41,7 @@ using DirectoryLister =
 struct LocatedNodelist {
   std::string path;    // empty when there is no candidate
   std::string reason;  // then: why, the text of the reason line
+  int day = 0;         // else: the day number the path carries
 };
 
 // The newest nodelist named by the `nodelist` setting. Without one, the

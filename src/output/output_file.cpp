@@ -40,11 +40,12 @@ OutputFile::~OutputFile() {
   abandon_output_file(*this);
 }
 
-bool begin_output_file(OutputFile& file, const platform::FileSystem& files,
-                       const std::string& path) {
+bool begin_output_file(OutputFile& file, const platform::FileSystem& files, const std::string& path,
+                       platform::WriteMode mode) {
   abandon_output_file(file);
   file.files = &files;
   file.temporary = platform::TemporaryFile{};
+  file.temporary.mode = mode;
   file.used = 0;
   file.failure.clear();
   if (!files.create_beside(path, file.temporary)) {

@@ -44,9 +44,11 @@ struct OutputFile {
 // Creates the temporary file for replacing `path`. False when it cannot be
 // created (an empty path names no file); nothing is left behind then, and
 // every later call fails. A run begins its files only under the locks of
-// their directories (output/output_locks.h).
-bool begin_output_file(OutputFile& file, const platform::FileSystem& files,
-                       const std::string& path);
+// their directories (output/output_locks.h). Lines of text are written in
+// the platform's text mode; a file that carries its own line ends, such as
+// a nodelist, byte for byte.
+bool begin_output_file(OutputFile& file, const platform::FileSystem& files, const std::string& path,
+                       platform::WriteMode mode = platform::WriteMode::text);
 
 // Adds bytes to the file. False when they cannot be written; the file is
 // abandoned then, and every later call fails, as it does for a file that

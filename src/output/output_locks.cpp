@@ -77,7 +77,8 @@ void unlock_output_directories(OutputLocks& locks) {
 }
 
 bool begin_locked_output_file(OutputFile& file, const OutputLocks& locks,
-                              const platform::FileSystem& files, const std::string& path) {
+                              const platform::FileSystem& files, const std::string& path,
+                              platform::WriteMode mode) {
   for (const auto& [refused_path, failure] : locks.refused) {
     if (refused_path == path) {
       abandon_output_file(file);
@@ -85,5 +86,5 @@ bool begin_locked_output_file(OutputFile& file, const OutputLocks& locks,
       return false;
     }
   }
-  return begin_output_file(file, files, path);
+  return begin_output_file(file, files, path, mode);
 }

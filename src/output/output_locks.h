@@ -55,4 +55,5 @@ void unlock_output_directories(OutputLocks& locks);
 // is locked; a path whose directory was refused its lock fails with the
 // system's reason instead.
 bool begin_locked_output_file(OutputFile& file, const OutputLocks& locks,
-                              const platform::FileSystem& files, const std::string& path);
+                              const platform::FileSystem& files, const std::string& path,
+                              platform::WriteMode mode = platform::WriteMode::text);

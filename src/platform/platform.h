@@ -58,14 +58,22 @@ std::FILE* open_for_reading(const std::string& path, InputFailure& failure);
 bool read_bytes(std::FILE* file, char* into, std::size_t size, std::size_t& got,
                 std::string& reason);
 
+// How the bytes written into a file reach it, chosen when the file is
+// begun.
+enum class WriteMode {
+  text,   // each line feed becomes the platform's text line end (node lines)
+  exact,  // byte for byte, as a nodelist that carries its own line ends
+};
+
 // A temporary file beside an output file, open for writing, which is to
 // take that file's place.
 struct TemporaryFile {
-  std::string target;         // the file it replaces, as the platform found it
-  std::string name;           // the temporary file's own name
-  std::intptr_t handle = -1;  // the platform's handle of the open file
-  std::string failure;        // the system's text for the last operation on it that failed
-  std::uint64_t written = 0;  // bytes written into it so far
+  std::string target;                // the file it replaces, as the platform found it
+  std::string name;                  // the temporary file's own name
+  std::intptr_t handle = -1;         // the platform's handle of the open file
+  std::string failure;               // the system's text for the last operation on it that failed
+  std::uint64_t written = 0;         // bytes written into it so far
+  WriteMode mode = WriteMode::text;  // how its bytes reach the disk
 };
 
 // The lock a run holds on the directory of its output files while it
@@ -114,8 +122,9 @@ struct FileSystem {
   // permission bits, attributes) where the file system can hold it. Fails,
   // leaving nothing behind, when the file at `path` may not be replaced.
   std::function<bool(const std::string& path, TemporaryFile& file)> create_beside;
-  // Writes all of `bytes` at once; each line feed becomes the platform's
-  // text line end.
+  // Writes all of `bytes` at once; in the file's text mode each line feed
+  // becomes the platform's text line end, in its exact mode every byte is
+  // written as it is.
   std::function<bool(TemporaryFile& file, std::string_view bytes)> write;
   // Makes what was written reach the disk.
   std::function<bool(TemporaryFile& file)> flush_to_disk;
@@ -143,6 +152,12 @@ FileSystem real_file_system();
 // ends as the platform ends a program stopped that way. A signal that was
 // ignored when the process started (nohup) stays ignored.
 void prepare_process();
+
+// Runs `work` with the stops from outside (see prepare_process) held back:
+// one that arrives meanwhile takes effect right after it. So no stop falls
+// between the commits of files that belong together, such as the node-line
+// file and the routing file of one run.
+void hold_stops_during(const std::function<void()>& work);
 
 // Ends the process at once with `status`, from wherever the run is: the
 // temporary files that are left are removed (the earlier output files

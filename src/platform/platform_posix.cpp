@@ -631,6 +631,11 @@ void prepare_process() {
   }
 }
 
+void hold_stops_during(const std::function<void()>& work) {
+  const StopsHeldBack held;
+  work();
+}
+
 void end_process_now(int status) {
   {
     const StopsHeldBack held;

@@ -2,8 +2,9 @@
 //
 // Names and texts are 8-bit and pass through unchanged, so only the ANSI
 // functions are used. The file system ignores letter case by itself, so
-// paths are used as written. Output files are written as text files: every
-// line feed becomes carriage return and line feed.
+// paths are used as written. Output files are written as text files, every
+// line feed becoming carriage return and line feed, unless they are begun
+// to be written byte for byte.
 //
 // The temporary files that exist at any moment are kept in one list, so
 // that a run stopped by Ctrl-C, Ctrl-Break or its console closed can remove
@@ -322,9 +323,12 @@ bool write_all(platform::TemporaryFile& file, const char* data, std::size_t size
   return true;
 }
 
-// Each line feed is written as carriage return and line feed, as the C
-// runtime's text mode would; every other byte as it is.
+// In the text mode each line feed is written as carriage return and line
+// feed, as the C runtime's text mode would; every other byte as it is.
 bool write_text(platform::TemporaryFile& file, std::string_view bytes) {
+  if (file.mode == platform::WriteMode::exact) {
+    return write_all(file, bytes.data(), bytes.size());
+  }
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 16);
   for (const char c : bytes) {
@@ -484,6 +488,13 @@ FileSystem real_file_system() {
 // handled (see the top).
 void prepare_process() {
   SetConsoleCtrlHandler(remove_temporaries_and_stop, TRUE);
+}
+
+// The stop handler waits for the section of the list, which is held
+// while `work` runs (and may be taken again inside it, by the same thread).
+void hold_stops_during(const std::function<void()>& work) {
+  const ListHeld held;
+  work();
 }
 
 // The section is kept: no file can be made or renamed after this.

@@ -92,6 +92,11 @@ inline std::string applying_nodediff(std::string_view diff_path, std::string_vie
 inline std::string nodediff_does_not_fit(std::string_view diff_path, std::string_view list_path) {
   return joined({"FEHLER: NODEDIFF ", diff_path, " passt nicht zu ", list_path, "\n"});
 }
+// A nodediff or a nodelist that cannot be read while the diffs are
+// applied, or their directory that cannot be listed (standard error).
+inline std::string cannot_be_read(std::string_view path) {
+  return joined({"FEHLER: Fehler beim Lesen von ", path, "\n"});
+}
 inline std::string nodediff_line(std::size_t line) {
   return joined({"Zeile ", std::to_string(line), " des Nodediffs"});
 }

@@ -161,6 +161,27 @@ TEST(Settings, BinkdStar) {
   }
 }
 
+TEST(Settings, Nodediffs) {
+  const struct {
+    const char* text;
+    const char* word;  // empty: no diff is applied
+  } cases[] = {
+      {"", ""},
+      {"nodediffs on\n", "nodediff"},
+      {"NodeDiffs ON extra\n", "nodediff"},
+      {"nodediffs off\n", ""},
+      {"nodediffs\n", ""},
+      {"nodediffs FSXDIFF\n", "fsxdiff"},
+      {"nodediffs on\nnodediffs off\n", ""},
+      {"nodediffs on ; later\n", ""},
+      // A word, not a path: it is what the names contain, as given.
+      {"nodediffs onward\n", "onward"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(load(c.text).settings.nodediff_word, c.word) << c.text;
+  }
+}
+
 // A line sets every keyword it contains, so no keyword may contain
 // another: a line naming one keyword sets that keyword alone.
 TEST(Settings, EachKeywordLineSetsItsOwnSettingAlone) {
@@ -175,6 +196,7 @@ TEST(Settings, EachKeywordLineSetsItsOwnSettingAlone) {
       {"binkdhosts", &Settings::binkdhosts},
       {"binkdstar", &Settings::binkdstar},
       {"crccheck", &Settings::crccheck},
+      {"nodediffs", &Settings::nodediffs},
   };
   for (const auto& [word, own] : keywords) {
     const Loaded l = load(std::string(word) + " value\n");

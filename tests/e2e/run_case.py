@@ -19,8 +19,15 @@ A case is a folder:
                   SIGXFSZ ignored, as a shell that traps it starts it; either
                   way a write past the limit must fail and be reported;
                   "seconds N": the case fails when the program has not ended
-                  after N seconds (default 120), as for input that could hang it
+                  after N seconds (default 120), as for input that could hang it;
+                  "permissions enforced": file permissions hold for the program
+                  even when the tests run as root (it runs without the
+                  capabilities that override them, through setpriv), so that
+                  a read-only directory is read-only to it
   platforms       optional list of the platforms the case runs on (posix, windows)
+  exact           optional list of files (paths as under expect/files) that are
+                  written byte for byte on every platform, as a nodelist that
+                  carries its own line ends: their line feeds stay as they are
   expect/exit     the exit status
   expect/stdout   standard output (absent: must be empty)
   expect/stderr   standard error (absent: must be empty)
@@ -30,8 +37,8 @@ A case is a folder:
                   the systems differ (a directory cannot be opened as a file there)
 
 Expected texts are written with line feeds; for a Windows build (--platform
-windows) every line feed of stdout, stderr and expect/files is expected as
-carriage return and line feed.
+windows) every line feed of stdout, stderr and expect/files (but those named
+in the exact file) is expected as carriage return and line feed.
 
 A year that a case's output names, relative to the mtime file's years, is
 written ${YEAR} (the current year) or ${YEAR-N} / ${YEAR+N}; --update writes
@@ -167,11 +174,17 @@ def main():
                 if not line.strip():
                     continue
                 key, value, *rest = line.split()
-                assert key in ("fsize", "seconds"), key
+                assert key in ("fsize", "seconds", "permissions"), key
                 if key == "fsize":
                     fsize = int(value)
                     assert rest in ([], ["sigxfsz-ignored"]), rest
                     ignore_sigxfsz = rest == ["sigxfsz-ignored"]
+                elif key == "permissions":
+                    assert value == "enforced", value
+                    if os.geteuid() == 0:
+                        overriding = "-dac_override,-dac_read_search"
+                        command = ["setpriv", "--inh-caps=" + overriding,
+                                   "--bounding-set=" + overriding, "--"] + command
                 else:
                     seconds = int(value)
 
@@ -229,8 +242,11 @@ def main():
                 show(label, wanted.decode("latin-1"), actual.decode("latin-1"))
         expected_files = snapshot(os.path.join(expect, "files")) \
             if os.path.isdir(os.path.join(expect, "files")) else {}
+        exact = set()
+        if os.path.exists(os.path.join(case, "exact")):
+            exact = set(open(os.path.join(case, "exact")).read().split())
         for rel, data in sorted(expected_files.items()):
-            wanted = expected_text(data)
+            wanted = with_years(data) if rel in exact else expected_text(data)
             actual = after.get(rel)
             if actual is None:
                 failures.append(f"file {rel} was not written")

@@ -16,11 +16,11 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
+#include <csignal>
 #endif
 
 #include "app/run.h"
+#include "support/broken_reading.h"
 #include "support/captured_lines.h"
 #include "support/disk_files.h"
 #include "support/faulty_file_system.h"
@@ -29,6 +29,9 @@
 
 namespace {
 
+#ifndef _WIN32
+using test_support::break_reading_of;
+#endif
 using test_support::FaultyFileSystem;
 using test_support::FileStep;
 using test_support::names_in;
@@ -558,25 +561,6 @@ TEST(RunWithFailingFileSystem, TheLockOfTheOutputDirectory) {
 }
 
 #ifndef _WIN32
-// Makes every later read of the open file at `path` fail, as a failing
-// disk would part-way through: its descriptor is made to refer to a
-// directory, which cannot be read.
-void break_reading_of(const std::filesystem::path& path, const std::filesystem::path& directory) {
-  const std::filesystem::path wanted = std::filesystem::canonical(path);
-  std::vector<int> descriptors;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    if (std::filesystem::read_symlink(entry.path(), error) == wanted) {
-      descriptors.push_back(std::stoi(entry.path().filename().string()));
-    }
-  }
-  ASSERT_EQ(descriptors.size(), 1U);
-  const int replacement = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(replacement, 0);
-  ASSERT_EQ(::dup2(replacement, descriptors[0]), descriptors[0]);
-  ::close(replacement);
-}
-
 // A read error after the first piece of the node-line file was written:
 // both temporary files are removed, neither file is replaced, and neither
 // file gets its turn, in either mode.
@@ -627,6 +611,32 @@ TEST(RunWithFailingFileSystem, AReadErrorAfterSomePiecesKeepsBothFiles) {
     EXPECT_EQ(names_in(run.dir.path),
               (Names{"binkd.cfg", "nodelist.213", "nodemill.cfg", "nodes.inc", "routes.txt"}))
         << listing_mode;
+  }
+}
+
+// A stop from outside that arrives between the commits of the node-line
+// file and the routing file takes effect only once both are in place, so
+// the files left always come from one run.
+TEST(RunWithFailingFileSystem, AStopBetweenTheCommitsWaitsForBoth) {
+  static volatile std::sig_atomic_t stops = 0;
+  for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
+    stops = 0;
+    const auto previous = std::signal(stop, [](int) { stops = 1; });
+    FaultyRun run;
+    int stopped_before_second = -1;
+    run.faulty.on_call = [&](const std::string& call) {
+      if (call == "rename nodes.inc") {
+        std::raise(stop);
+      } else if (call == "rename routes.txt") {
+        stopped_before_second = stops;
+      }
+    };
+    run.run(nodelist_text(), false);
+    std::signal(stop, previous);
+    EXPECT_EQ(stopped_before_second, 0) << stop;
+    EXPECT_EQ(stops, 1) << stop;
+    EXPECT_EQ(run.status, exit_complete) << stop;
+    EXPECT_EQ(read_file(run.dir.path / "routes.txt"), route_text()) << stop;
   }
 }
 #endif

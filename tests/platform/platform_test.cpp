@@ -146,6 +146,24 @@ TEST(ReplaceFile, WritesTheBytesAsATextFile) {
   }
 }
 
+// A nodelist carries its own line ends: written byte for byte, on every
+// platform, whatever its lines end in.
+TEST(ReplaceFile, WritesTheBytesAsTheyAreWhenBegunSo) {
+  std::string list = ";A Nodelist : 00000\r\nlone feed\nlone return\r\r\n";
+  while (list.size() < (std::size_t{3} << 20)) {
+    list += ",1,Sys,Town,Op,-Unpublished-,300,CM,IBN:host.example\r\n";
+  }
+  list += "\x1a";
+  for (const std::string& content : {list, std::string("\n"), std::string()}) {
+    TempDir temp;
+    write_file(temp.path / "NODELIST.129", "earlier content, longer than one of the new ones\n");
+    ASSERT_TRUE(replace_file(temp.file("NODELIST.129"), content, platform::WriteMode::exact));
+    const std::string written = read_file(temp.path / "NODELIST.129");
+    EXPECT_TRUE(written == content) << written.size() << " bytes for " << content.size();
+    EXPECT_EQ(names_in(temp.path), Names{"NODELIST.129"});
+  }
+}
+
 TEST(ReplaceFile, ANewFileGetsTheNameAsWritten) {
   TempDir temp;
   ASSERT_TRUE(replace_file(temp.file("Nodes.Inc"), "new\n"));

@@ -25,6 +25,13 @@ CASE is one of:
               to one it runs in, a run ends complete or with its message,
               status 2, the earlier files kept and no temporary file (POSIX;
               not under AddressSanitizer, which cannot run under a limit)
+  between_commits
+              a run stopped by SIGTERM, SIGINT or SIGHUP right after its
+              node-line file took its place (strace holds the run there)
+              ends by that signal only once its routing file has taken its
+              place too, so both files come from that run (POSIX, with
+              strace; skipped where it cannot trace, or outside CI where it
+              is missing)
 
 Runs are told apart by their nodelists; a run that holds the lock is kept
 holding it by stopping its process (SIGSTOP) once its temporary file is
@@ -341,6 +348,62 @@ def case_memory(setup):
     return 0
 
 
+def tracee_of(tracer):
+    """The process that `tracer` (strace) started, once it is there."""
+    def child():
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except (OSError, IndexError):
+                continue
+            if entry.isdigit() and int(fields[1]) == tracer.pid:
+                return int(entry)
+        return None
+    wait_for(lambda: child() is not None or tracer.poll() is not None, 60, "the traced run")
+    check(tracer.poll() is None, "the traced run ended at once")
+    return child()
+
+
+def case_between_commits(setup):
+    if setup.opts.platform != "posix":
+        print("between_commits: strace holds the run between its commits on POSIX only")
+        return SKIP
+    strace = shutil.which("strace")
+    if strace is None:
+        print("between_commits: strace is not installed (Debian package strace)")
+        if os.environ.get("CI") == "true":
+            raise Failed("strace is missing")
+        return SKIP
+    probe = subprocess.run([strace, "-qq", "-o", os.devnull, "true"], capture_output=True)
+    if probe.returncode != 0:
+        print("between_commits: strace cannot trace here: " + probe.stderr.decode("latin-1").strip())
+        return SKIP
+    config = setup.add_list(508, 300)
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        what = stop.name
+        setup.write_earlier()
+        # The first rename (the node-line file's) returns only after three
+        # seconds: the stop arrives while the run is held right after it.
+        run = subprocess.Popen(
+            [strace, "-qq", "-o", os.devnull, "-e", "trace=rename",
+             "-e", "inject=rename:delay_exit=3000000:when=1"] + setup.command(config),
+            cwd=setup.work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, env=env)
+        traced = tracee_of(run)
+        wait_for(lambda: setup.read("nodes.inc") != EARLIER_NODES or run.poll() is not None, 60,
+                 f"{what}: the node-line file in its place")
+        check(run.poll() is None, f"{what}: the run ended before it was stopped")
+        os.kill(traced, stop)
+        status, _, err = finish(run, 60, what)
+        check(status == -stop, f"{what}: exit status {status}, expected {-stop}; stderr {err!r}")
+        setup.check_files_of(508, what)
+        check(setup.leftovers() == [], f"{what}: left {setup.leftovers()}")
+    return 0
+
+
 CASES = {
     "stopped": case_stopped,
     "killed": case_killed,
@@ -348,6 +411,7 @@ CASES = {
     "concurrent": case_concurrent,
     "wait_limit": case_wait_limit,
     "memory": case_memory,
+    "between_commits": case_between_commits,
 }
 
 

@@ -9,10 +9,11 @@
 
 namespace test_support {
 
-inline bool replace_file(const std::string& path, const std::string& content) {
+inline bool replace_file(const std::string& path, const std::string& content,
+                         platform::WriteMode mode = platform::WriteMode::text) {
   const platform::FileSystem files = platform::real_file_system();
   OutputFile file;
-  return begin_output_file(file, files, path) && append_to_output_file(file, content) &&
+  return begin_output_file(file, files, path, mode) && append_to_output_file(file, content) &&
          commit_output_file(file);
 }
 

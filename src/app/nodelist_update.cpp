@@ -1,0 +1,224 @@
+#include "app/nodelist_update.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nodelist/nodediff.h"
+#include "nodelist/nodediff_search.h"
+#include "output/line_file.h"
+#include "output/output_file.h"
+#include "output/output_locks.h"
+#include "text/messages.h"
+
+namespace {
+
+// A file read for the diffs, a block at a time, through the platform (so
+// that a name in another letter case finds it); closed when it goes.
+struct SourceFile {
+  std::FILE* file = nullptr;
+  std::string failure;  // why it could not be opened or read, in the system's words
+
+  SourceFile() = default;
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+  ~SourceFile() {
+    if (file != nullptr) {
+      std::fclose(file);
+    }
+  }
+
+  // The applier's source: the bytes read, 0 at the end, -1 on a failure.
+  std::ptrdiff_t operator()(char* to, std::size_t room) {
+    std::size_t got = 0;
+    if (!platform::read_bytes(file, to, room, got, failure)) {
+      return -1;
+    }
+    return static_cast<std::ptrdiff_t>(got);
+  }
+};
+
+bool open_source(const std::string& path, SourceFile& source) {
+  platform::InputFailure failure;
+  source.file = platform::open_for_reading(path, failure);
+  source.failure = failure.reason;
+  return source.file != nullptr;
+}
+
+// What the chain of diffs works with.
+struct Chain {
+  const Settings& settings;
+  const RunEnvironment& env;
+  std::string directory;                    // searched, as configured
+  std::vector<platform::DirEntry> entries;  // its listing, and the lists written since
+  NodelistUpdate update;
+};
+
+std::string path_of(const Chain& chain, const std::string& name) {
+  return chain.directory + name;
+}
+
+void report_unread(Chain& chain, std::string_view message, const std::string& reason) {
+  chain.env.console.err(message);
+  chain.env.console.err(message::reason(reason));
+  chain.update.incomplete = true;
+}
+
+enum class Reporting { all, none };
+
+// Line 1 of the file `name` in the directory. False when the file has
+// none, or when it cannot be read: that is reported unless `reporting` is
+// none (the scan reports it of the list it reads).
+bool read_line_one(Chain& chain, const std::string& name, std::string& line, Reporting reporting) {
+  const std::string path = path_of(chain, name);
+  SourceFile file;
+  if (!open_source(path, file)) {
+    if (reporting == Reporting::all) {
+      report_unread(chain, message::cannot_be_opened(path), file.failure);
+    }
+    return false;
+  }
+  const FirstLineRead read = read_first_line(file, line);
+  if (read == FirstLineRead::read_error && reporting == Reporting::all) {
+    report_unread(chain, message::cannot_be_read(path), file.failure);
+  }
+  return read == FirstLineRead::found;
+}
+
+// A list written now: the chain's listing holds it as of the current year.
+void note_written(Chain& chain, const std::string& name) {
+  const platform::DirEntry written{name, chain.env.current_year};
+  const platform::DirEntry* replaced = entry_named(chain.entries, name);
+  if (replaced == nullptr) {
+    chain.entries.push_back(written);
+  } else {
+    chain.entries[static_cast<std::size_t>(replaced - chain.entries.data())] = written;
+  }
+}
+
+// Applies the diff `diff_name` to the list `list_name`, writing the result
+// as `new_name`. False, reported, when it is not written.
+bool apply_one(Chain& chain, const std::string& diff_name, const std::string& list_name,
+               const std::string& new_name) {
+  const Console& console = chain.env.console;
+  const std::string diff_path = path_of(chain, diff_name);
+  const std::string list_path = path_of(chain, list_name);
+  const std::string new_path = path_of(chain, new_name);
+  console.out(message::applying_nodediff(diff_path, list_path));
+  SourceFile list;
+  SourceFile diff;
+  if (!open_source(list_path, list)) {
+    report_unread(chain, message::cannot_be_opened(list_path), list.failure);
+    return false;
+  }
+  if (!open_source(diff_path, diff)) {
+    report_unread(chain, message::cannot_be_opened(diff_path), diff.failure);
+    return false;
+  }
+  // The new list is written as it is made, under the lock of its directory,
+  // byte for byte: it carries its own line ends.
+  OutputLocks locks;
+  OutputFile file;
+  if (!lock_output_directories(locks, chain.env.files, {new_path}, output_lock_wait_seconds,
+                               console)) {
+    chain.update.incomplete = true;
+    return false;
+  }
+  if (!begin_locked_output_file(file, locks, chain.env.files, new_path,
+                                platform::WriteMode::exact)) {
+    finish_line_file(new_path, file, console);
+    chain.update.incomplete = true;
+    return false;
+  }
+  const auto write = [&file](std::string_view bytes) { return append_to_output_file(file, bytes); };
+  const NodediffResult result =
+      apply_nodediff(list, diff, write, chain.settings.work_crccheck == 1);
+  switch (result.failure) {
+    case NodediffFailure::none:
+    case NodediffFailure::write_failed:
+      // A failed write has abandoned the file; its turn reports why.
+      if (finish_line_file(new_path, file, console)) {
+        return true;
+      }
+      chain.update.incomplete = true;
+      return false;
+    case NodediffFailure::list_read_failed:
+      abandon_output_file(file);
+      report_unread(chain, message::cannot_be_read(list_path), list.failure);
+      return false;
+    case NodediffFailure::diff_read_failed:
+      abandon_output_file(file);
+      report_unread(chain, message::cannot_be_read(diff_path), diff.failure);
+      return false;
+    default:
+      break;
+  }
+  abandon_output_file(file);
+  console.err(message::nodediff_does_not_fit(diff_path, list_path));
+  console.err(message::reason(nodediff_failure_reason(result)));
+  chain.update.diff_misfit = true;
+  return false;
+}
+
+}  // namespace
+
+NodelistUpdate update_nodelist(const Settings& settings, const LocatedNodelist& located,
+                               const RunEnvironment& env) {
+  const PathParts parts = split_path(settings.nodelist);
+  Chain chain{settings, env, parts.drive + parts.directory, {}, {}};
+  chain.update.day = located.day;
+  if (settings.nodediff_word.empty()) {
+    return chain.update;
+  }
+  platform::InputFailure failure;
+  if (!env.list_directory(chain.directory, chain.entries, failure)) {
+    report_unread(chain, message::cannot_be_read(chain.directory), failure.reason);
+    return chain.update;
+  }
+  // The list as it is on disk; one that is not there is the scan's to
+  // report.
+  const PathParts located_parts = split_path(located.path);
+  const platform::DirEntry* located_entry =
+      entry_named(chain.entries, located_parts.base_name + located_parts.extension);
+  if (located_entry == nullptr) {
+    return chain.update;
+  }
+  std::string list_name = located_entry->name;
+
+  std::vector<NodediffFile> diffs;
+  std::vector<NodediffCandidate> candidates;
+  for (const NodediffFile& diff : find_nodediffs(chain.entries, settings.nodediff_word)) {
+    std::string line;
+    if (read_line_one(chain, diff.name, line, Reporting::all)) {
+      diffs.push_back(diff);
+      candidates.push_back({diff.day, line});
+    }
+  }
+  while (!candidates.empty()) {
+    std::string line;
+    if (!read_line_one(chain, list_name, line, Reporting::none)) {
+      break;
+    }
+    const std::size_t chosen = choose_nodediff(line, candidates);
+    if (chosen == candidates.size()) {
+      break;
+    }
+    const NodediffFile diff = diffs[chosen];
+    diffs.erase(diffs.begin() + static_cast<std::ptrdiff_t>(chosen));
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
+    const std::string new_name = next_list_name(list_name, diff.day);
+    const platform::DirEntry* made = entry_named(chain.entries, new_name);
+    if (made != nullptr && made->write_year >= diff.write_year) {
+      list_name = made->name;
+    } else if (apply_one(chain, diff.name, list_name, new_name)) {
+      note_written(chain, new_name);
+      list_name = new_name;
+    } else {
+      break;
+    }
+    chain.update.day = diff.day;
+  }
+  return chain.update;
+}

@@ -1,0 +1,40 @@
+// Bringing the nodelist up to date before the run: the weekly nodediffs
+// beside the newest nodelist are applied to it one after another, each new
+// list checked and written beside the others, until no diff applies. The
+// run then converts the last list made, or found made already.
+//
+// - The diffs are the entries of the nodelist's directory whose names
+//   contain the configured word (nodelist/nodediff_search.h). The one
+//   that applies to a list is the one whose line 1 is the list's line 1
+//   (nodelist/nodediff.h), the highest day among several; each is taken
+//   at most once, so the chain always ends.
+// - Its result is the nodelist of the diff's day, named after the list it
+//   is made from (NODELIST.122 and NODEDIFF.129 give NODELIST.129). It is
+//   replaced as a whole, byte for byte, under the lock of its directory.
+// - A result that is already there, written no earlier than the diff's
+//   year, is not made again: the chain goes on from it. One of an earlier
+//   year is last year's list of that day, which the new one replaces, as
+//   the list of that day would when it arrives: across the new year the
+//   diff of day 3 makes this year's NODELIST.003 beside the NODELIST.003 a
+//   year old.
+// - The chain goes by line 1, not by day numbers, so a diff of day 3
+//   applies to the list of day 362. The list it makes is written now, in
+//   the current year, so the next run's locator takes it as the newest.
+// - The lists and diffs it is made from are never changed or removed.
+#pragma once
+
+#include "app/run.h"
+#include "config/settings.h"
+#include "nodelist/locator.h"
+
+struct NodelistUpdate {
+  int day = 0;               // the day of the newest list, which the run converts
+  bool diff_misfit = false;  // a diff did not apply, or its result's check value was wrong
+  bool incomplete = false;   // a file could not be read, or a new list not written
+};
+
+// Applies the diffs named by the settings to the list `located` found,
+// reporting each step on the console (see the top). Without a word for
+// the diffs, does nothing: the newest list is the located one.
+NodelistUpdate update_nodelist(const Settings& settings, const LocatedNodelist& located,
+                               const RunEnvironment& env);

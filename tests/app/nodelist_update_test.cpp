@@ -1,0 +1,326 @@
+// Bringing the nodelist up to date: the diffs beside it, on a real disk,
+// applied in turn and written beside it, with the steps reported as the
+// operator reads them, and every failure stopping the chain at the list
+// it has.
+#include "app/nodelist_update.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/broken_reading.h"
+#include "support/capture_console.h"
+#include "support/disk_files.h"
+#include "support/faulty_file_system.h"
+#include "support/local_write_time.h"
+#include "support/plain_nodelist_check.h"
+#include "support/temp_dir.h"
+#include "text/messages.h"
+#include "text/primitives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FaultyFileSystem;
+using test_support::FileStep;
+using test_support::names_in;
+using test_support::read_file;
+using test_support::set_write_year;
+using test_support::TempDir;
+using test_support::write_file;
+using Names = std::vector<std::string>;
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+// A week's list: its body, and its header with the body's check value.
+struct Week {
+  int day;
+  std::vector<std::string> body;
+
+  std::string header() const {
+    return ";A FidoNet Nodelist -- Day number " + std::to_string(day) + " : " +
+           message::five_digits(test_support::plain_crc16_xmodem(0, joined(body)));
+  }
+  std::string file() const {
+    std::vector<std::string> lines{header()};
+    lines.insert(lines.end(), body.begin(), body.end());
+    return joined(lines) + "\x1a";
+  }
+};
+
+const std::string host = "Host,2448,Net_2448,City,Ann_Smith,-Unpublished-,300,CM,INA:gate.example";
+const Week week122{122, {host, ",20,BBS,Town,Jane,-Unpublished-,300,CM,IBN:old.example"}};
+const Week week129{129, {host, ",20,BBS,Town,Jane,-Unpublished-,300,CM,IBN:new.example"}};
+const Week week136{136,
+                   {host, ",20,BBS,Town,Jane,-Unpublished-,300,CM,IBN:new.example",
+                    ",21,BBS,Town,Joe,-Unpublished-,300,CM,IBN:joe.example"}};
+
+// The diffs from one week to the next, as distributed.
+const std::string diff129 =
+    joined({week122.header(), "D1", "A1", week129.header(), "C1", "D1", "A1", week129.body[1]});
+const std::string diff136 =
+    joined({week129.header(), "D1", "A1", week136.header(), "C2", "A1", week136.body[2]});
+
+// A path as the run reports it: configured paths are read lowercased.
+std::string as_configured(std::string path) {
+  lower_in_place(path.data(), path.data() + path.size());
+  return path;
+}
+
+// One update in a fresh directory, over file operations that can fail.
+struct Update {
+  TempDir dir;
+  CaptureConsole capture;
+  FaultyFileSystem faulty;
+  NodelistUpdate update;
+  int year = platform::current_local_year();
+
+  void add(const std::string& name, const std::string& content, int years_ago = 0) {
+    write_file(dir.path / name, content);
+    set_write_year(dir.path / name, year - years_ago);
+  }
+
+  void run(int crccheck = 1, const DirectoryLister& lister = platform::list_directory) {
+    Settings settings;
+    settings.nodelist = as_configured(dir.file("nodelist"));
+    settings.nodediff_word = "nodediff";
+    settings.work_crccheck = crccheck;
+    const LocatedNodelist located = locate_nodelist(settings.nodelist, year, lister);
+    ASSERT_FALSE(located.path.empty()) << located.reason;
+    const RunEnvironment env{capture.console(), lister, year, faulty.files()};
+    update = update_nodelist(settings, located, env);
+  }
+
+  std::string path_of(const std::string& name) const { return as_configured(dir.slashed()) + name; }
+  std::string applying(const std::string& diff, const std::string& list) const {
+    return message::applying_nodediff(path_of(diff), path_of(list));
+  }
+  std::string creating(const std::string& name) const {
+    return message::creating_file(path_of(name));
+  }
+  bool created(const std::string& name) const {
+    const auto& calls = faulty.calls;
+    return std::find(calls.begin(), calls.end(), "create " + name) != calls.end();
+  }
+};
+
+TEST(NodelistUpdate, AppliesTheDiffsInTurnAndGoesOnFromWhatIsAlreadyMade) {
+  {
+    // Two weeks missed: the diffs in the order their line 1 gives; the
+    // written lists are the weeks' lists byte for byte.
+    Update u;
+    u.add("NODELIST.122", week122.file());
+    u.add("NODEDIFF.136", diff136);
+    u.add("NODEDIFF.129", diff129);
+    u.run();
+    EXPECT_EQ(u.capture.out,
+              u.applying("NODEDIFF.129", "NODELIST.122") + u.creating("NODELIST.129") +
+                  u.applying("NODEDIFF.136", "NODELIST.129") + u.creating("NODELIST.136"));
+    EXPECT_EQ(u.capture.err, "");
+    EXPECT_EQ(u.update.day, 136);
+    EXPECT_FALSE(u.update.incomplete || u.update.diff_misfit);
+    EXPECT_EQ(read_file(u.dir.path / "NODELIST.129"), week129.file());
+    EXPECT_EQ(read_file(u.dir.path / "NODELIST.136"), week136.file());
+    EXPECT_EQ(read_file(u.dir.path / "NODELIST.122"), week122.file());
+    EXPECT_EQ(read_file(u.dir.path / "NODEDIFF.129"), diff129);
+    EXPECT_EQ(names_in(u.dir.path), (Names{"NODEDIFF.129", "NODEDIFF.136", "NODELIST.122",
+                                           "NODELIST.129", "NODELIST.136"}));
+  }
+  {
+    // This year's list of day 129 is there already (another run made it,
+    // or the operator's tool): it is not made again, and the chain goes on
+    // from it, under its name.
+    Update u;
+    u.add("NODELIST.122", week122.file());
+    u.add("NODEDIFF.129", diff129);
+    u.add("nodelist.129", week129.file());
+    u.add("NODEDIFF.136", diff136);
+    u.run();
+    EXPECT_EQ(u.capture.out,
+              u.applying("NODEDIFF.136", "nodelist.129") + u.creating("nodelist.136"));
+    EXPECT_EQ(u.update.day, 136);
+    EXPECT_FALSE(u.created("NODELIST.129") || u.created("nodelist.129"));
+    EXPECT_EQ(read_file(u.dir.path / "nodelist.136"), week136.file());
+  }
+  {
+    // Last year's list of day 129 is no result of this year's diff: the
+    // new list takes its place.
+    Update u;
+    u.add("NODELIST.122", week122.file());
+    u.add("NODEDIFF.129", diff129);
+    u.add("NODELIST.129", "last year's list of day 129\r\n\x1a", 1);
+    u.run();
+    EXPECT_EQ(u.capture.out,
+              u.applying("NODEDIFF.129", "NODELIST.122") + u.creating("NODELIST.129"));
+    EXPECT_EQ(u.update.day, 129);
+    EXPECT_EQ(read_file(u.dir.path / "NODELIST.129"), week129.file());
+  }
+  {
+    // No diff has the list's line 1: nothing is said or written.
+    Update u;
+    u.add("NODELIST.122", week122.file());
+    u.add("NODEDIFF.136", diff136);
+    u.add("NODEDIFF.143", "");
+    u.run();
+    EXPECT_EQ(u.capture.out + u.capture.err, "");
+    EXPECT_EQ(u.update.day, 122);
+    EXPECT_FALSE(u.update.incomplete || u.update.diff_misfit);
+    EXPECT_EQ(names_in(u.dir.path), (Names{"NODEDIFF.136", "NODEDIFF.143", "NODELIST.122"}));
+  }
+}
+
+// A diff whose result has the line 1 of its own list would apply to its
+// result again: each diff is taken once, so the chain ends.
+TEST(NodelistUpdate, TakesEachDiffOnce) {
+  Update u;
+  u.add("NODELIST.122", week122.file());
+  u.add("NODEDIFF.129", joined({week122.header(), "C3"}));
+  u.run();
+  EXPECT_EQ(u.capture.out, u.applying("NODEDIFF.129", "NODELIST.122") + u.creating("NODELIST.129"));
+  EXPECT_EQ(u.update.day, 129);
+  EXPECT_EQ(read_file(u.dir.path / "NODELIST.129"), week122.file());
+}
+
+// The result's check value is verified unless crccheck is off; a diff
+// that does not apply is named with its list and the reason, and nothing
+// is written for it.
+TEST(NodelistUpdate, ADiffThatDoesNotFitStopsTheChainAtTheListItHas) {
+  const std::string wrong_value =
+      joined({week122.header(), "D1", "A1", ";A FidoNet Nodelist -- Day number 129 : 00001", "C2"});
+  const std::string computed =
+      message::five_digits(test_support::plain_crc16_xmodem(0, joined(week122.body)));
+  const std::string cut_short = diff129.substr(0, diff129.rfind(week129.body[1]));
+  const struct {
+    const char* name;
+    std::string diff;
+    int crccheck;
+    std::string reason;  // empty: it applies
+  } cases[] = {
+      {"a wrong check value", wrong_value, 1,
+       "Pruefsumme des Ergebnisses falsch: erwartet 00001, berechnet " + computed},
+      {"a wrong check value, crccheck off", wrong_value, 0, ""},
+      {"cut short", cut_short, 0,
+       "Zeile 7 des Nodediffs: A1 verlangt 1 Zeilen, der Nodediff endet nach 0"},
+  };
+  for (const auto& c : cases) {
+    Update u;
+    u.add("NODELIST.122", week122.file());
+    u.add("NODEDIFF.129", c.diff);
+    u.add("NODEDIFF.136", diff136);
+    u.run(c.crccheck);
+    const bool fits = c.reason.empty();
+    EXPECT_EQ(u.update.diff_misfit, !fits) << c.name;
+    EXPECT_FALSE(u.update.incomplete) << c.name;
+    EXPECT_EQ(u.update.day, fits ? 129 : 122) << c.name;
+    EXPECT_EQ(u.capture.out,
+              u.applying("NODEDIFF.129", "NODELIST.122") + (fits ? u.creating("NODELIST.129") : ""))
+        << c.name;
+    EXPECT_EQ(u.capture.err, fits ? ""
+                                  : message::nodediff_does_not_fit(u.path_of("NODEDIFF.129"),
+                                                                   u.path_of("NODELIST.122")) +
+                                        message::reason(c.reason))
+        << c.name;
+    EXPECT_EQ(fs::exists(u.dir.path / "NODELIST.129"), fits) << c.name;
+    EXPECT_EQ(names_in(u.dir.path).size(), fits ? 4u : 3u) << c.name;
+  }
+}
+
+// A new list that cannot be written is reported as every output file is,
+// with the system's reason; nothing is left of it, and the chain stops.
+TEST(NodelistUpdate, ANewListThatCannotBeWrittenStopsTheChain) {
+  for (const FileStep step : {FileStep::create, FileStep::write, FileStep::flush, FileStep::close,
+                              FileStep::rename, FileStep::lock, FileStep::busy}) {
+    Update u;
+    u.faulty.failing = step;
+    u.add("NODELIST.122", week122.file());
+    u.add("NODEDIFF.129", diff129);
+    u.add("NODEDIFF.136", diff136);
+    u.run();
+    const std::string label = test_support::step_name(step);
+    const std::string reason = message::reason(label + " failed (test)");
+    const std::string path = u.path_of("NODELIST.129");
+    const bool busy = step == FileStep::busy;
+    EXPECT_EQ(u.capture.out,
+              u.applying("NODEDIFF.129", "NODELIST.122") + (busy ? "" : u.creating("NODELIST.129")))
+        << label;
+    EXPECT_EQ(
+        u.capture.err,
+        (busy ? message::written_by_another_run(path) : message::cannot_be_written(path)) + reason)
+        << label;
+    EXPECT_TRUE(u.update.incomplete) << label;
+    EXPECT_FALSE(u.update.diff_misfit) << label;
+    EXPECT_EQ(u.update.day, 122) << label;
+    EXPECT_EQ(names_in(u.dir.path), (Names{"NODEDIFF.129", "NODEDIFF.136", "NODELIST.122"}))
+        << label;
+  }
+}
+
+// A diff that cannot be read is named, and the others still apply; a
+// directory that cannot be listed any more is named too.
+TEST(NodelistUpdate, WhatCannotBeReadIsReported) {
+  Update u;
+  u.add("NODELIST.122", week122.file());
+  u.add("NODEDIFF.129", diff129);
+  fs::create_directory(u.dir.path / "NODEDIFF.115");
+  u.run();
+  const std::string unread = u.path_of("NODEDIFF.115") + "\nGrund: ";
+  EXPECT_EQ(u.capture.err.rfind("FEHLER: Fehler beim ", 0), 0u) << u.capture.err;
+  EXPECT_NE(u.capture.err.find(unread), std::string::npos) << u.capture.err;
+  EXPECT_TRUE(u.update.incomplete);
+  EXPECT_EQ(u.update.day, 129);
+  EXPECT_EQ(u.capture.out, u.applying("NODEDIFF.129", "NODELIST.122") + u.creating("NODELIST.129"));
+
+  Update unlisted;
+  unlisted.add("NODELIST.122", week122.file());
+  int listings = 0;
+  const DirectoryLister once = [&listings](const std::string& directory,
+                                           std::vector<platform::DirEntry>& entries,
+                                           platform::InputFailure& failure) {
+    if (++listings == 1) {
+      return platform::list_directory(directory, entries, failure);
+    }
+    failure.reason = "gone (test)";
+    return false;
+  };
+  unlisted.run(1, once);
+  EXPECT_EQ(unlisted.capture.err, message::cannot_be_read(as_configured(unlisted.dir.slashed())) +
+                                      message::reason("gone (test)"));
+  EXPECT_TRUE(unlisted.update.incomplete);
+  EXPECT_EQ(unlisted.update.day, 122);
+}
+
+#ifndef _WIN32
+// A list or a diff whose reading fails while the diff is applied: named,
+// with the system's reason, and nothing is written.
+TEST(NodelistUpdate, AReadErrorWhileApplyingIsReported) {
+  for (const std::string broken : {"NODELIST.122", "NODEDIFF.129"}) {
+    Update u;
+    u.add("NODELIST.122", week122.file());
+    u.add("NODEDIFF.129", diff129);
+    u.faulty.on_call = [&u, &broken](const std::string& call) {
+      if (call == "create NODELIST.129") {
+        test_support::break_reading_of(u.dir.path / broken, u.dir.path);
+      }
+    };
+    u.run();
+    EXPECT_EQ(u.capture.out, u.applying("NODEDIFF.129", "NODELIST.122")) << broken;
+    EXPECT_EQ(u.capture.err,
+              message::cannot_be_read(u.path_of(broken)) + message::reason("Is a directory"))
+        << broken;
+    EXPECT_TRUE(u.update.incomplete) << broken;
+    EXPECT_EQ(u.update.day, 122) << broken;
+    EXPECT_EQ(names_in(u.dir.path), (Names{"NODEDIFF.129", "NODELIST.122"})) << broken;
+  }
+}
+#endif
+
+}  // namespace
