@@ -31,7 +31,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from binkd_reads_node_lines import DOMAIN, SKIP, find_binkd, run_nodemill, write  # noqa: E402
+from binkd_reads_node_lines import DOMAIN, require_binkd, run_nodemill, write  # noqa: E402
 
 NODELIST = (
     ";A node that publishes two binkp hosts\n"
@@ -68,13 +68,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the working directory")
     opts = parser.parse_args()
 
-    binkd = find_binkd()
-    if binkd is None:
-        if os.environ.get("CI") == "true":
-            print("binkd is not installed, and CI needs this test to run")
-            return 1
-        print("binkd is not installed: skipped")
-        return SKIP
+    binkd = require_binkd()
 
     work = tempfile.mkdtemp(prefix="nm-binkd-order-")
     try:

@@ -28,7 +28,7 @@ import tempfile
 from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from binkd_reads_node_lines import DOMAIN, SKIP, find_binkd, write  # noqa: E402
+from binkd_reads_node_lines import DOMAIN, require_binkd, write  # noqa: E402
 
 NO_PASSWORD = "-,-,-"  # how binkd -d shows a node without a password
 
@@ -244,13 +244,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the working directory")
     opts = parser.parse_args()
 
-    binkd = find_binkd()
-    if binkd is None:
-        if os.environ.get("CI") == "true":
-            print("binkd is not installed, and CI needs this test to run")
-            return 1
-        print("binkd is not installed: skipped")
-        return SKIP
+    binkd = require_binkd()
 
     program = os.path.abspath(opts.program)
     work = tempfile.mkdtemp(prefix="nm-binkd-mask-")

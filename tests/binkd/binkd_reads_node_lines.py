@@ -47,6 +47,18 @@ def find_binkd():
     return None
 
 
+def require_binkd():
+    """binkd's path; without binkd the test ends: skipped, or failed in CI."""
+    found = find_binkd()
+    if found is None:
+        if os.environ.get("CI") == "true":
+            print("binkd is not installed, and CI needs this test to run")
+            sys.exit(1)
+        print("binkd is not installed: skipped")
+        sys.exit(SKIP)
+    return found
+
+
 def write(path, text):
     with open(path, "w") as f:
         f.write(text)
@@ -110,13 +122,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the working directory")
     opts = parser.parse_args()
 
-    binkd = find_binkd()
-    if binkd is None:
-        if os.environ.get("CI") == "true":
-            print("binkd is not installed, and CI needs this test to run")
-            return 1
-        print("binkd is not installed: skipped")
-        return SKIP
+    binkd = require_binkd()
 
     work = tempfile.mkdtemp(prefix="nm-binkd-")
     try:

@@ -31,7 +31,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from binkd_reads_node_lines import DOMAIN, SKIP, find_binkd, run_nodemill, write  # noqa: E402
+from binkd_reads_node_lines import DOMAIN, SKIP, require_binkd, run_nodemill, write  # noqa: E402
 
 BINKP_PORT = 24554
 WAIT_SECONDS = 30
@@ -152,13 +152,7 @@ def main():
     opts = parser.parse_args()
     in_ci = os.environ.get("CI") == "true"
 
-    binkd = find_binkd()
-    if binkd is None:
-        if in_ci:
-            print("binkd is not installed, and CI needs this test to run")
-            return 1
-        print("binkd is not installed: skipped")
-        return SKIP
+    binkd = require_binkd()
     if not refuses(BINKP_PORT):
         print(f"something answers on 127.0.0.1:{BINKP_PORT}: the refused call cannot be shown")
         return 1 if in_ci else SKIP
