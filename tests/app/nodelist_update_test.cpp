@@ -97,7 +97,7 @@ struct Update {
     const LocatedNodelist located = locate_nodelist(settings.nodelist, year, lister);
     ASSERT_FALSE(located.path.empty()) << located.reason;
     const RunEnvironment env{capture.console(), lister, year, faulty.files()};
-    update = update_nodelist(settings, located, env);
+    update = update_nodelist(settings, located.day, env);
   }
 
   std::string path_of(const std::string& name) const { return as_configured(dir.slashed()) + name; }

@@ -38,12 +38,12 @@ TEST(NodediffSearch, TheDiffsAreTheNamesWithTheWordAndADay) {
     }
     return found;
   };
-  EXPECT_EQ(names(find_nodediffs(entries, "nodediff")),
+  EXPECT_EQ(names(find_nodediffs(entries, "nodediff", "nodelist")),
             (std::vector<std::string>{"NODEDIFF.129 129 2026", "nodediff.136 136 2025",
                                       "mynodediffs.150 150 2024"}));
-  EXPECT_EQ(names(find_nodediffs(entries, "fsxdiff")),
+  EXPECT_EQ(names(find_nodediffs(entries, "fsxdiff", "fsxnet")),
             (std::vector<std::string>{"FSXDIFF.129 129 2026"}));
-  EXPECT_TRUE(find_nodediffs({}, "nodediff").empty());
+  EXPECT_TRUE(find_nodediffs({}, "nodediff", "nodelist").empty());
 }
 
 TEST(NodediffSearch, ANameFindsItsEntryAsThePlatformFindsAFile) {
