@@ -211,7 +211,7 @@ TEST(NodelistChoice, TwoArchivesOfOneDayAndTheOrderOfTheReports) {
   changed_crc.files[0].crc32 = 0x12345678;
   Choice c;
   c.add("NODELIST.Z52", zip_bytes(changed_crc));
-  c.add("nodelist.z52", archive_of("nodelist.052", list_of(52)));
+  c.add("NODELIST_A.Z52", archive_of("nodelist.052", list_of(52)));
   c.add("NODELIST.Z45", "no archive");
   c.add("NODELIST.Z38", "no archive either");
   c.run();
@@ -222,7 +222,7 @@ TEST(NodelistChoice, TwoArchivesOfOneDayAndTheOrderOfTheReports) {
                 c.unreadable("NODELIST.Z52",
                              "CRC-32 von NODELIST.052 falsch: erwartet 12345678, berechnet " +
                                  hex_of(test_support::plain_crc32(list_of(52)))) +
-                c.unpacking("nodelist.z52") + c.creating("nodelist.052"));
+                c.unpacking("NODELIST_A.Z52") + c.creating("nodelist.052"));
   EXPECT_EQ(c.choice.day, 52);
   EXPECT_TRUE(c.choice.archive_unreadable);
   EXPECT_EQ(read_file(c.dir.path / "nodelist.052"), list_of(52));
@@ -241,7 +241,7 @@ TEST(NodelistChoice, AnUnpackedFileThatCannotBeWrittenGivesTheNextDay) {
     c.add("NODELIST.038", list_of(38));
     c.add("NODELIST.Z45", archive_of("NODELIST.045", list_of(45)));
     c.add("NODELIST.Z52", archive_of("NODELIST.052", list_of(52)));
-    c.add("nodelist.z52", archive_of("NODELIST.052", list_of(52)));
+    c.add("NODELIST_A.Z52", archive_of("NODELIST.052", list_of(52)));
     c.run();
     const std::string label = test_support::step_name(step);
     const bool busy = step == FileStep::busy;
@@ -259,7 +259,7 @@ TEST(NodelistChoice, AnUnpackedFileThatCannotBeWrittenGivesTheNextDay) {
     EXPECT_EQ(c.choice.day, every_time ? 38 : 45) << label;
     EXPECT_TRUE(c.choice.write_failed) << label;
     EXPECT_FALSE(c.choice.archive_unreadable) << label;
-    Names left{"NODELIST.038", "NODELIST.Z45", "NODELIST.Z52", "nodelist.z52"};
+    Names left{"NODELIST.038", "NODELIST.Z45", "NODELIST.Z52", "NODELIST_A.Z52"};
     if (!every_time) {
       left.insert(left.begin() + 1, "NODELIST.045");
     }
