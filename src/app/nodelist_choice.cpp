@@ -17,6 +17,31 @@ struct GivenArchive {
   ArchiveDay given;
 };
 
+// Unpacks the archives of `day` into its file, named `target`, in turn
+// until one is; false when none is. A file that cannot be written ends the
+// day: the others would go into the same place.
+bool unpack_day(int day, const std::vector<GivenArchive>& archives, const std::string& directory,
+                const std::string& target, const RunEnvironment& env, NodelistChoice& choice) {
+  for (const GivenArchive& archive : archives) {
+    if (archive.given.day != day) {
+      continue;
+    }
+    switch (unpack_archive(directory + archive.name, archive.given,
+                           directory + (target.empty() ? archive.given.member_name : target),
+                           env)) {
+      case UnpackOutcome::unpacked:
+        return true;
+      case UnpackOutcome::not_written:
+        choice.write_failed = true;
+        return false;
+      case UnpackOutcome::archive_unreadable:
+        choice.archive_unreadable = true;
+        break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 NodelistChoice choose_nodelist(const Settings& settings, const LocatedNodelist& located,
@@ -51,28 +76,12 @@ NodelistChoice choose_nodelist(const Settings& settings, const LocatedNodelist& 
     const std::string plain_name = dated_nodelist_path({"", "", parts.base_name, ""}, day);
     const platform::DirEntry* plain = entry_named(located.entries, plain_name);
     const bool plain_there = plain != nullptr && plain->write_year >= located.year;
-    bool zipped = false;
-    bool unpacked = false;
-    for (const GivenArchive& archive : archives) {
-      if (archive.given.day != day || plain_there) {
-        continue;
-      }
-      zipped = true;
-      const std::string target =
-          directory + (plain != nullptr ? plain->name : archive.given.member_name);
-      const UnpackOutcome outcome =
-          unpack_archive(directory + archive.name, archive.given, target, env);
-      if (outcome == UnpackOutcome::unpacked) {
-        unpacked = true;
-        break;
-      }
-      if (outcome == UnpackOutcome::not_written) {
-        choice.write_failed = true;
-        break;
-      }
-      choice.archive_unreadable = true;
-    }
-    if (!zipped || unpacked) {
+    const bool zipped = std::any_of(archives.begin(), archives.end(),
+                                    [day](const GivenArchive& a) { return a.given.day == day; });
+    // An earlier file of that day is replaced under its own name, which
+    // the scan finds; without one the archive names the file.
+    if (plain_there || !zipped ||
+        unpack_day(day, archives, directory, plain != nullptr ? plain->name : "", env, choice)) {
       choice.found = true;
       choice.day = day;
       return choice;
