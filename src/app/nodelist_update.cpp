@@ -1,17 +1,21 @@
 #include "app/nodelist_update.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/archive_unpacking.h"
 #include "nodelist/nodediff.h"
 #include "nodelist/nodediff_search.h"
+#include "nodelist/zip_archive.h"
 #include "output/line_file.h"
 #include "output/output_file.h"
 #include "output/output_locks.h"
 #include "text/messages.h"
+#include "text/primitives.h"
 
 namespace {
 
@@ -162,13 +166,55 @@ bool apply_one(Chain& chain, const std::string& diff_name, const std::string& li
   return false;
 }
 
+// Unpacks the zipped diffs (see the top), in the byte order of their
+// names, each beside its archive; the chain's listing holds what is made.
+void unpack_zipped_diffs(Chain& chain, const std::string& list_word) {
+  std::vector<platform::DirEntry> archives;
+  for (const platform::DirEntry& entry : chain.entries) {
+    if (zip_archive_digits(entry.name) >= 0 &&
+        contains_lowercased(entry.name, chain.settings.nodediff_word) &&
+        !is_nodelist_candidate_name(entry.name, list_word)) {
+      archives.push_back(entry);
+    }
+  }
+  std::sort(
+      archives.begin(), archives.end(),
+      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
+  for (const platform::DirEntry& archive : archives) {
+    const std::string path = path_of(chain, archive.name);
+    const ArchiveDay given = read_archive_day(path, split_path(archive.name).base_name,
+                                              zip_archive_digits(archive.name));
+    if (given.day < 0) {
+      report_unreadable_archive(chain.env.console, path, given.reason);
+      chain.update.archive_unreadable = true;
+      continue;
+    }
+    const platform::DirEntry* plain =
+        entry_named(chain.entries, next_list_name(archive.name, given.day));
+    if (plain != nullptr && plain->write_year >= archive.write_year) {
+      continue;
+    }
+    const std::string name = plain != nullptr ? plain->name : given.member_name;
+    switch (unpack_archive(path, given, path_of(chain, name), chain.env)) {
+      case UnpackOutcome::unpacked:
+        note_written(chain, name);
+        break;
+      case UnpackOutcome::archive_unreadable:
+        chain.update.archive_unreadable = true;
+        break;
+      case UnpackOutcome::not_written:
+        chain.update.incomplete = true;
+        break;
+    }
+  }
+}
+
 }  // namespace
 
-NodelistUpdate update_nodelist(const Settings& settings, const LocatedNodelist& located,
-                               const RunEnvironment& env) {
+NodelistUpdate update_nodelist(const Settings& settings, int day, const RunEnvironment& env) {
   const PathParts parts = split_path(settings.nodelist);
   Chain chain{settings, env, parts.drive + parts.directory, {}, {}};
-  chain.update.day = located.day;
+  chain.update.day = day;
   if (settings.nodediff_word.empty()) {
     return chain.update;
   }
@@ -179,17 +225,19 @@ NodelistUpdate update_nodelist(const Settings& settings, const LocatedNodelist& 
   }
   // The list as it is on disk; one that is not there is the scan's to
   // report.
-  const PathParts located_parts = split_path(located.path);
   const platform::DirEntry* located_entry =
-      entry_named(chain.entries, located_parts.base_name + located_parts.extension);
+      entry_named(chain.entries, dated_nodelist_path({"", "", parts.base_name, ""}, day));
   if (located_entry == nullptr) {
     return chain.update;
   }
   std::string list_name = located_entry->name;
+  const std::string list_word = nodelist_candidate_word(parts.base_name);
+  unpack_zipped_diffs(chain, list_word);
 
   std::vector<NodediffFile> diffs;
   std::vector<NodediffCandidate> candidates;
-  for (const NodediffFile& diff : find_nodediffs(chain.entries, settings.nodediff_word)) {
+  for (const NodediffFile& diff :
+       find_nodediffs(chain.entries, settings.nodediff_word, list_word)) {
     std::string line;
     if (read_line_one(chain, diff.name, line, Reporting::all)) {
       diffs.push_back(diff);

@@ -20,7 +20,14 @@
 // - The chain goes by line 1, not by day numbers, so a diff of day 3
 //   applies to the list of day 362. The list it makes is written now, in
 //   the current year, so the next run's locator takes it as the newest.
-// - The lists and diffs it is made from are never changed or removed.
+// - Diffs that arrive zipped (NODEDIFF.Z29, holding NODEDIFF.129) are
+//   unpacked beside their archives first, as the nodelist's archives are
+//   (app/archive_unpacking.h), unless the plain diff of that day is there
+//   already, written in the archive's year or later; the search then finds
+//   them like any other diff.
+// - A file whose name makes it a nodelist candidate is never a diff.
+// - The lists and diffs it is made from are never changed or removed, nor
+//   are the archives.
 #pragma once
 
 #include "app/run.h"
@@ -28,13 +35,14 @@
 #include "nodelist/locator.h"
 
 struct NodelistUpdate {
-  int day = 0;               // the day of the newest list, which the run converts
-  bool diff_misfit = false;  // a diff did not apply, or its result's check value was wrong
-  bool incomplete = false;   // a file could not be read, or a new list not written
+  int day = 0;                      // the day of the newest list, which the run converts
+  bool diff_misfit = false;         // a diff did not apply, or its result's check value was wrong
+  bool incomplete = false;          // a file could not be read, or a new list or diff not written
+  bool archive_unreadable = false;  // a zipped diff could not be read
 };
 
-// Applies the diffs named by the settings to the list `located` found,
-// reporting each step on the console (see the top). Without a word for
-// the diffs, does nothing: the newest list is the located one.
-NodelistUpdate update_nodelist(const Settings& settings, const LocatedNodelist& located,
-                               const RunEnvironment& env);
+// Applies the diffs named by the settings to the list of `day` (the
+// configured path with that day, as it is on disk), reporting each step on
+// the console (see the top). Without a word for the diffs, does nothing:
+// the newest list is that one.
+NodelistUpdate update_nodelist(const Settings& settings, int day, const RunEnvironment& env);

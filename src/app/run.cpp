@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include "app/nodelist_choice.h"
 #include "app/nodelist_update.h"
 #include "config/settings.h"
 #include "output/binkp_node_lines.h"
@@ -44,14 +45,17 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
 
   const LocatedNodelist located =
       locate_nodelist(settings.nodelist, env.current_year, env.list_directory);
-  if (located.path.empty()) {
+  // The newest day among the plain copies and the archives; an archive is
+  // unpacked where that day's plain file is not there yet.
+  const NodelistChoice choice = choose_nodelist(settings, located, env);
+  if (!choice.found) {
     console.out(message::no_nodelist_found);
-    console.err(message::reason(located.reason));
+    console.err(message::reason(choice.reason));
     return exit_no_nodelist;
   }
   // The nodediffs beside it bring it up to date first, when they are
   // wanted; the newest list made is then the one converted.
-  const NodelistUpdate update = update_nodelist(settings, located, env);
+  const NodelistUpdate update = update_nodelist(settings, choice.day, env);
   const std::string nodelist = dated_nodelist_path(split_path(settings.nodelist), update.day);
 
   // Each flagged entry goes into the lines of the output files as soon as
@@ -150,10 +154,11 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
 
   const RunCounters counters{counts.total_entries, counts.flagged_entries, output.nodes.lines};
   console.out(statistic_text(counters));
-  // A damaged nodelist, or a diff that does not fit it, is told apart from
-  // every other failure.
-  if (scan == ScanResult::check_value_wrong || update.diff_misfit) {
+  // A damaged nodelist, a diff that does not fit it, or an archive that
+  // cannot be read, is told apart from every other failure.
+  if (scan == ScanResult::check_value_wrong || update.diff_misfit || choice.archive_unreadable ||
+      update.archive_unreadable) {
     return exit_damaged_nodelist;
   }
-  return all_done && !update.incomplete ? exit_complete : exit_incomplete;
+  return all_done && !update.incomplete && !choice.write_failed ? exit_complete : exit_incomplete;
 }

@@ -17,7 +17,7 @@ enum ExitStatus : int {
   exit_incomplete = 2,        // a read error, or an output that could not be written
   exit_no_nodelist = 5,       // no nodelist found, or it could not be opened
   exit_damaged_nodelist = 5,  // the nodelist's check value does not match: no file written,
-                              // or a nodediff does not fit its list
+                              // or a nodediff does not fit its list, or an archive cannot be read
 };
 
 // What a run counts, for its closing statistic.

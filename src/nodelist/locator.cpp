@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
+#include "nodelist/zip_archive.h"
 #include "text/messages.h"
 #include "text/primitives.h"
 
@@ -66,12 +68,8 @@ std::string dated_nodelist_path(const PathParts& parts, int day) {
   return parts.drive + parts.directory + parts.base_name + "." + (day < 0 ? "-" : "") + number;
 }
 
-namespace {
-
-// The text a candidate's name contains: "nodelist", or the configured base
-// name when that does not hold it, since othernets name their nodelist
-// after the network (FSXNET.036 for the base name "fsxnet").
-std::string candidate_word(const std::string& base_name) {
+// Othernets name their nodelist after the network.
+std::string nodelist_candidate_word(const std::string& base_name) {
   std::string lowered = base_name;
   if (lowered.empty() || lower_contains(lowered, "nodelist")) {
     return "nodelist";
@@ -79,8 +77,16 @@ std::string candidate_word(const std::string& base_name) {
   return lowered;
 }
 
-bool is_candidate_name(const std::string& name, const std::string& word) {
+bool is_nodelist_candidate_name(const std::string& name, const std::string& word) {
   return contains_lowercased(name, word);
+}
+
+namespace {
+
+LocatedNodelist none_found(std::string reason) {
+  LocatedNodelist located;
+  located.reason = std::move(reason);
+  return located;
 }
 
 // Years as the reason line lists them: "2026, 2025, 2023".
@@ -98,7 +104,7 @@ std::string reason_for_no_candidate(const std::string& directory, const std::str
                                     const std::vector<int>& years_tried) {
   std::vector<int> years_found;
   for (const platform::DirEntry& e : entries) {
-    if (is_candidate_name(e.name, word)) {
+    if (is_nodelist_candidate_name(e.name, word)) {
       years_found.push_back(e.write_year);
     }
   }
@@ -117,25 +123,26 @@ LocatedNodelist locate_nodelist(const std::string& nodelist_setting, int current
                                 const DirectoryLister& list_directory) {
   namespace reason = message::locator_reason;
   if (nodelist_setting.empty()) {
-    return {"", std::string(reason::no_setting)};
+    return none_found(std::string(reason::no_setting));
   }
   const PathParts parts = split_path(nodelist_setting);
   const std::string search_directory = parts.drive + parts.directory;
   if (search_directory.empty()) {
-    return {"", reason::no_directory(nodelist_setting)};
+    return none_found(reason::no_directory(nodelist_setting));
   }
   std::vector<platform::DirEntry> entries;
   platform::InputFailure failure;
   if (!list_directory(search_directory, entries, failure)) {
-    return {"", failure.missing ? reason::directory_missing(search_directory)
-                                : reason::directory_not_listed(search_directory, failure.reason)};
+    return none_found(failure.missing
+                          ? reason::directory_missing(search_directory)
+                          : reason::directory_not_listed(search_directory, failure.reason));
   }
-  const std::string word = candidate_word(parts.base_name);
+  const std::string word = nodelist_candidate_word(parts.base_name);
   const std::vector<int> years = searched_years(current_year);
   int found_year = 0;
   for (int year : years) {
     const auto match = [year, &word](const platform::DirEntry& e) {
-      return e.write_year == year && is_candidate_name(e.name, word);
+      return e.write_year == year && is_nodelist_candidate_name(e.name, word);
     };
     if (std::any_of(entries.begin(), entries.end(), match)) {
       found_year = year;
@@ -143,14 +150,28 @@ LocatedNodelist locate_nodelist(const std::string& nodelist_setting, int current
     }
   }
   if (found_year <= 0) {
-    return {"", reason_for_no_candidate(search_directory, word, entries, years)};
+    return none_found(reason_for_no_candidate(search_directory, word, entries, years));
   }
-  std::vector<int> days;
+  LocatedNodelist located;
+  located.year = found_year;
+  bool plain_found = false;
   for (const platform::DirEntry& e : entries) {
-    if (e.write_year == found_year && is_candidate_name(e.name, word)) {
-      days.push_back(day_number_of(e.name));
+    if (e.write_year != found_year || !is_nodelist_candidate_name(e.name, word)) {
+      continue;
+    }
+    const int digits = zip_archive_digits(e.name);
+    if (digits >= 0) {
+      located.archives.push_back({e.name, digits});
+    } else if (const int day = day_number_of(e.name); !plain_found || day > located.day) {
+      located.day = day;
+      plain_found = true;
     }
   }
-  const int newest = *std::max_element(days.begin(), days.end());
-  return {dated_nodelist_path(parts, newest), "", newest};
+  if (plain_found) {
+    located.path = dated_nodelist_path(parts, located.day);
+  }
+  std::sort(located.archives.begin(), located.archives.end(),
+            [](const ZipCandidate& a, const ZipCandidate& b) { return a.name < b.name; });
+  located.entries = std::move(entries);
+  return located;
 }

@@ -4,6 +4,11 @@
 // their nodelist after the network), those last written in the first of
 // the searched years that has any, the one with the highest day number
 // (the number after the last dot of the name).
+//
+// The ZIP archives among them (NODELIST.Z22: an extension of Z and two
+// digits, in any letter case) carry no day in their names: the day is the
+// one of the file inside, which only opening them tells. The locator
+// lists them apart, and the run opens them (app/nodelist_choice.h).
 #pragma once
 
 #include <functional>
@@ -37,18 +42,37 @@ using DirectoryLister =
     std::function<bool(const std::string& directory, std::vector<platform::DirEntry>& entries,
                        platform::InputFailure& failure)>;
 
-// The newest nodelist, or why there is none.
-struct LocatedNodelist {
-  std::string path;    // empty when there is no candidate
-  std::string reason;  // then: why, the text of the reason line
-  int day = 0;         // else: the day number the path carries
+// The text a candidate's name contains, in any letter case: "nodelist",
+// or the configured base name when that does not contain it (FSXNET.036
+// for the base name "fsxnet").
+std::string nodelist_candidate_word(const std::string& base_name);
+
+// Whether an entry's name makes it a candidate for `word`.
+bool is_nodelist_candidate_name(const std::string& name, const std::string& word);
+
+// A ZIP archive among the candidates: its name as it is on disk, and the
+// two digits of its extension.
+struct ZipCandidate {
+  std::string name;
+  int digits = 0;
 };
 
-// The newest nodelist named by the `nodelist` setting. Without one, the
-// reason names the directory searched and the first of these that holds:
-// it does not exist; it cannot be listed; no entry's name contains the
-// word a candidate's name contains; none of those was last written in
-// the years searched.
+// The newest plain copy of the nodelist and the archives beside it, or
+// why there is none of either.
+struct LocatedNodelist {
+  std::string path;    // the newest plain copy; empty when there is none
+  std::string reason;  // when there is neither a copy nor an archive: why
+  int day = 0;         // the day number the path carries
+  int year = 0;        // the year the candidates were last written in; 0: none found
+  std::vector<ZipCandidate> archives;       // of that year, in the byte order of their names
+  std::vector<platform::DirEntry> entries;  // the directory's listing
+};
+
+// The newest nodelist named by the `nodelist` setting. Without any
+// candidate, the reason names the directory searched and the first of
+// these that holds: it does not exist; it cannot be listed; no entry's
+// name contains the word a candidate's name contains; none of those was
+// last written in the years searched.
 LocatedNodelist locate_nodelist(const std::string& nodelist_setting, int current_year,
                                 const DirectoryLister& list_directory);
 

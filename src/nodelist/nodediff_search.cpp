@@ -31,11 +31,12 @@ int nodediff_day_of(const std::string& name) {
 }
 
 std::vector<NodediffFile> find_nodediffs(const std::vector<platform::DirEntry>& entries,
-                                         const std::string& word) {
+                                         const std::string& word, const std::string& list_word) {
   std::vector<NodediffFile> found;
   for (const platform::DirEntry& entry : entries) {
     const int day = nodediff_day_of(entry.name);
-    if (day > 0 && contains_lowercased(entry.name, word)) {
+    if (day > 0 && contains_lowercased(entry.name, word) &&
+        !is_nodelist_candidate_name(entry.name, list_word)) {
       found.push_back({entry.name, day, entry.write_year});
     }
   }

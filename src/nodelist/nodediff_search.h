@@ -23,8 +23,12 @@ int nodediff_day_of(const std::string& name);
 
 // The nodediffs among `entries`: those whose names contain the lowercase
 // `word` in any letter case and carry a day number, in the listing's order.
+// A name that also contains `list_word`, what the locator's candidates
+// contain, is a nodelist's and no diff: with an othernet's word that its
+// lists' names contain too (FSXNET.036 for the word "fsxnet"), the list
+// would otherwise be taken for its own diff.
 std::vector<NodediffFile> find_nodediffs(const std::vector<platform::DirEntry>& entries,
-                                         const std::string& word);
+                                         const std::string& word, const std::string& list_word);
 
 // The entry that `name` finds in a listing, as the platform finds a file
 // by its name: the entry of exactly that name, else the first in byte order

@@ -72,6 +72,13 @@ inline std::string none_of_the_years(std::string_view directory, std::string_vie
   return joined({"im Verzeichnis ", directory, " gibt es Eintraege mit \"", word,
                  "\" im Namen nur aus den Jahren ", years_found, ", gesucht wurden ", years_tried});
 }
+// The year's candidates were all ZIP archives, and none gave a nodelist
+// (each failure was reported above).
+inline std::string no_archive_gave_a_list(std::string_view directory, std::string_view word,
+                                          int year) {
+  return joined({"im Verzeichnis ", directory, " gibt es aus dem Jahr ", std::to_string(year),
+                 " nur Archive mit \"", word, "\" im Namen, und keines ergab eine Nodeliste"});
+}
 }  // namespace locator_reason
 
 // Why an input file cannot be opened where the program refuses it itself:
@@ -216,6 +223,7 @@ constexpr std::string_view directory_outside = "zentrales Verzeichnis liegt auss
 constexpr std::string_view directory_damaged = "zentrales Verzeichnis ist beschaedigt";
 constexpr std::string_view file_shrank = "Archiv ist beim Lesen kuerzer geworden";
 constexpr std::string_view out_of_memory = "nicht genug Speicher zum Entpacken";
+constexpr std::string_view changed_while_read = "Archiv wurde waehrend des Laufs veraendert";
 inline std::string file_count(std::uint64_t count) {
   return joined({"Archiv enthaelt ", std::to_string(count), " Dateien statt einer"});
 }

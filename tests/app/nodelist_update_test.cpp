@@ -18,6 +18,7 @@
 #include "support/local_write_time.h"
 #include "support/plain_nodelist_check.h"
 #include "support/temp_dir.h"
+#include "support/zip_writer.h"
 #include "text/messages.h"
 #include "text/primitives.h"
 
@@ -83,6 +84,8 @@ struct Update {
   FaultyFileSystem faulty;
   NodelistUpdate update;
   int year = platform::current_local_year();
+  std::string base_name = "nodelist";  // of the nodelist setting
+  std::string word = "nodediff";       // of the nodediffs setting
 
   void add(const std::string& name, const std::string& content, int years_ago = 0) {
     write_file(dir.path / name, content);
@@ -91,13 +94,13 @@ struct Update {
 
   void run(int crccheck = 1, const DirectoryLister& lister = platform::list_directory) {
     Settings settings;
-    settings.nodelist = as_configured(dir.file("nodelist"));
-    settings.nodediff_word = "nodediff";
+    settings.nodelist = as_configured(dir.file(base_name));
+    settings.nodediff_word = word;
     settings.work_crccheck = crccheck;
     const LocatedNodelist located = locate_nodelist(settings.nodelist, year, lister);
     ASSERT_FALSE(located.path.empty()) << located.reason;
     const RunEnvironment env{capture.console(), lister, year, faulty.files()};
-    update = update_nodelist(settings, located, env);
+    update = update_nodelist(settings, located.day, env);
   }
 
   std::string path_of(const std::string& name) const { return as_configured(dir.slashed()) + name; }
@@ -296,6 +299,83 @@ TEST(NodelistUpdate, WhatCannotBeReadIsReported) {
                                       message::reason("gone (test)"));
   EXPECT_TRUE(unlisted.update.incomplete);
   EXPECT_EQ(unlisted.update.day, 122);
+}
+
+std::string zipped(const std::string& name, const std::string& content) {
+  test_support::ZipLayout layout;
+  layout.files = {test_support::ZipFileLayout{}};
+  layout.files[0].name = name;
+  layout.files[0].content = content;
+  return test_support::zip_bytes(layout);
+}
+
+// A diff that arrives zipped is unpacked beside its archive, then found
+// and applied like any other; its plain file of the archive's year wins,
+// and an archive that cannot be read is reported, the others still taken.
+TEST(NodelistUpdate, ZippedDiffsAreUnpackedThenApplied) {
+  {
+    Update u;
+    const std::string archive = zipped("NODEDIFF.129", diff129);
+    u.add("NODELIST.122", week122.file());
+    u.add("NODEDIFF.Z29", archive);
+    u.run();
+    EXPECT_EQ(u.capture.out,
+              message::unpacking(u.path_of("NODEDIFF.Z29")) + u.creating("NODEDIFF.129") +
+                  u.applying("NODEDIFF.129", "NODELIST.122") + u.creating("NODELIST.129"));
+    EXPECT_EQ(u.capture.err, "");
+    EXPECT_EQ(u.update.day, 129);
+    EXPECT_FALSE(u.update.incomplete || u.update.diff_misfit || u.update.archive_unreadable);
+    EXPECT_EQ(read_file(u.dir.path / "NODEDIFF.129"), diff129);
+    EXPECT_EQ(read_file(u.dir.path / "NODEDIFF.Z29"), archive);
+    EXPECT_EQ(read_file(u.dir.path / "NODELIST.129"), week129.file());
+  }
+  for (const int years_ago : {0, 1}) {
+    // The plain diff of this year is there: the archive is not unpacked.
+    // Last year's is not this archive's, and is replaced.
+    Update u;
+    u.add("NODELIST.122", week122.file());
+    u.add("NODEDIFF.Z29", zipped("NODEDIFF.129", diff129));
+    u.add("NODEDIFF.129", years_ago == 0 ? diff129 : "last year's diff\r\n", years_ago);
+    u.run();
+    const std::string unpacked =
+        message::unpacking(u.path_of("NODEDIFF.Z29")) + u.creating("NODEDIFF.129");
+    EXPECT_EQ(u.capture.out, (years_ago == 0 ? "" : unpacked) +
+                                 u.applying("NODEDIFF.129", "NODELIST.122") +
+                                 u.creating("NODELIST.129"))
+        << years_ago;
+    EXPECT_EQ(u.update.day, 129) << years_ago;
+  }
+  {
+    Update u;
+    u.add("NODELIST.122", week122.file());
+    u.add("NODEDIFF.Z29", zipped("NODEDIFF.129", diff129));
+    u.add("NODEDIFF.Z36", zipped("NODEDIFF.137", diff136));
+    u.run();
+    EXPECT_EQ(u.capture.err,
+              message::archive_cannot_be_read(u.path_of("NODEDIFF.Z36")) +
+                  message::reason(message::zip_reason::wrong_name("NODEDIFF.137", "NODEDIFF", 36)));
+    EXPECT_TRUE(u.update.archive_unreadable);
+    EXPECT_FALSE(u.update.incomplete || u.update.diff_misfit);
+    EXPECT_EQ(u.update.day, 129);
+    EXPECT_EQ(names_in(u.dir.path), (Names{"NODEDIFF.129", "NODEDIFF.Z29", "NODEDIFF.Z36",
+                                           "NODELIST.122", "NODELIST.129"}));
+  }
+}
+
+// With an othernet's word that its lists' names contain too, a list is no
+// diff, not even its own: nothing applies, and the run is as without
+// diffs. Its archives are not taken for zipped diffs either.
+TEST(NodelistUpdate, AFileNamedLikeTheListsIsNoDiff) {
+  Update u;
+  u.base_name = "fsxnet";
+  u.word = "fsxnet";
+  u.add("FSXNET.122", week122.file());
+  u.add("FSXNET.115", joined({week122.header(), "C3"}));
+  u.add("FSXNET.Z29", "no archive");
+  u.run();
+  EXPECT_EQ(u.capture.out + u.capture.err, "");
+  EXPECT_EQ(u.update.day, 122);
+  EXPECT_FALSE(u.update.incomplete || u.update.diff_misfit || u.update.archive_unreadable);
 }
 
 #ifndef _WIN32

@@ -147,6 +147,10 @@ def main():
     write(case, "in/fsx/NODEDIFF.129", nodediff(l122, l129))
     write(case, "expect/files/fsx/FSXNET.129", g129)
 
+    # The othernet's word is the one its lists' names contain: no list is
+    # a diff, not even its own.
+    write("nodediff_word_of_the_lists", "in/fsx/FSXNET.122", g122)
+
 
 if __name__ == "__main__":
     main()

@@ -155,10 +155,11 @@ TEST(LocateNodelist, ChoosesTheYearThenTheHighestDay) {
       {"only candidates give days",
        {{"nodlist.999", y}, {"NODES.500", y}, {"nodelist.100", y}},
        "/fido/nodelist.100"},
-      {"a packed copy alone counts as day 0", {{"nodelist.z45", y}}, "/fido/nodelist.000"},
-      {"a packed copy beside an unpacked one",
+      {"a ZIP archive alone is no plain copy", {{"nodelist.z45", y}}, ""},
+      {"a ZIP archive beside a plain copy",
        {{"nodelist.z52", y}, {"nodelist.045", y}},
        "/fido/nodelist.045"},
+      {"another packer's archive counts as day 0", {{"NODELIST.A45", y}}, "/fido/nodelist.000"},
       {"four digits", {{"nodelist.1000", y}, {"nodelist.999", y}}, "/fido/nodelist.1000"},
       {"a leading zero too many", {{"nodelist.0045", y}}, "/fido/nodelist.045"},
       {"only the text after the last dot is read",
@@ -173,6 +174,41 @@ TEST(LocateNodelist, ChoosesTheYearThenTheHighestDay) {
     dir.entries = c.entries;
     EXPECT_EQ(locate_nodelist("/fido/nodelist", this_year, dir.lister()).path, c.result) << c.what;
   }
+}
+
+// The ZIP archives among the candidates of the year found are listed
+// apart, in the byte order of their names, with their extension's digits;
+// they choose the year like any candidate.
+TEST(LocateNodelist, ListsTheYearsZipArchivesApart) {
+  const int y = this_year;
+  FakeDirectory dir;
+  dir.entries = {{"nodelist.z52", y},  {"NODELIST.Z45", y}, {"NODELIST.Z07", y - 1},
+                 {"NODEDIFF.Z52", y},  {"NODELIST.A52", y}, {"nodelist.z5", y},
+                 {"nodelist.z522", y}, {"NODELIST.Z4x", y}, {"nodelist.045", y - 1},
+                 {"Nodelist.Z38", y}};
+  const LocatedNodelist located = locate_nodelist("/fido/nodelist", y, dir.lister());
+  EXPECT_EQ(located.year, y);
+  std::vector<std::string> names;
+  std::vector<int> digits;
+  for (const ZipCandidate& archive : located.archives) {
+    names.push_back(archive.name);
+    digits.push_back(archive.digits);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"NODELIST.Z45", "Nodelist.Z38", "nodelist.z52"}));
+  EXPECT_EQ(digits, (std::vector<int>{45, 38, 52}));
+  // The other names of the year are plain copies, of day 0 here.
+  EXPECT_EQ(located.path, "/fido/nodelist.000");
+  EXPECT_EQ(located.entries.size(), dir.entries.size());
+
+  // Archives alone: the year is found, there is no plain copy, and no
+  // reason yet, since what the archives hold is still to be seen.
+  dir.entries = {{"NODELIST.Z45", y - 1}, {"nodelist.100", y - 3}};
+  const LocatedNodelist zipped = locate_nodelist("/fido/nodelist", y, dir.lister());
+  EXPECT_EQ(zipped.year, y - 1);
+  EXPECT_EQ(zipped.path, "");
+  EXPECT_EQ(zipped.reason, "");
+  ASSERT_EQ(zipped.archives.size(), 1u);
+  EXPECT_EQ(zipped.archives[0].name, "NODELIST.Z45");
 }
 
 TEST(LocateNodelist, BuildsTheResultFromTheSettingNotFromTheFoundName) {

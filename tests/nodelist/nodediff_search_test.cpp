@@ -26,9 +26,10 @@ TEST(NodediffSearch, ADayNumberIsOneToThreeDigitsEndingTheName) {
 
 TEST(NodediffSearch, TheDiffsAreTheNamesWithTheWordAndADay) {
   const std::vector<DirEntry> entries = {
-      {"NODELIST.122", 2026}, {"NODEDIFF.129", 2026}, {"nodediff.136", 2025},
-      {"NODEDIFF.Z43", 2026}, {"NodeDiff.txt", 2026}, {"mynodediffs.150", 2024},
-      {"FSXDIFF.129", 2026},  {"nodedif.129", 2026},
+      {"NODELIST.122", 2026},          {"NODEDIFF.129", 2026}, {"nodediff.136", 2025},
+      {"NODEDIFF.Z43", 2026},          {"NodeDiff.txt", 2026}, {"mynodediffs.150", 2024},
+      {"FSXDIFF.129", 2026},           {"nodedif.129", 2026},  {"FSXNET.122", 2026},
+      {"nodelist-nodediff.140", 2026},
   };
   const auto names = [](const std::vector<NodediffFile>& diffs) {
     std::vector<std::string> found;
@@ -38,12 +39,16 @@ TEST(NodediffSearch, TheDiffsAreTheNamesWithTheWordAndADay) {
     }
     return found;
   };
-  EXPECT_EQ(names(find_nodediffs(entries, "nodediff")),
+  EXPECT_EQ(names(find_nodediffs(entries, "nodediff", "nodelist")),
             (std::vector<std::string>{"NODEDIFF.129 129 2026", "nodediff.136 136 2025",
                                       "mynodediffs.150 150 2024"}));
-  EXPECT_EQ(names(find_nodediffs(entries, "fsxdiff")),
+  EXPECT_EQ(names(find_nodediffs(entries, "fsxdiff", "fsxnet")),
             (std::vector<std::string>{"FSXDIFF.129 129 2026"}));
-  EXPECT_TRUE(find_nodediffs({}, "nodediff").empty());
+  // A word that the lists' names contain too finds no list as a diff.
+  EXPECT_EQ(names(find_nodediffs(entries, "fsx", "fsxnet")),
+            (std::vector<std::string>{"FSXDIFF.129 129 2026"}));
+  EXPECT_TRUE(find_nodediffs(entries, "fsxnet", "fsxnet").empty());
+  EXPECT_TRUE(find_nodediffs({}, "nodediff", "nodelist").empty());
 }
 
 TEST(NodediffSearch, ANameFindsItsEntryAsThePlatformFindsAFile) {

@@ -1,0 +1,102 @@
+#include "app/archive_unpacking.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "nodelist/zip_archive.h"
+#include "output/line_file.h"
+#include "output/output_file.h"
+#include "output/output_locks.h"
+#include "text/messages.h"
+
+namespace {
+
+// An archive opened for reading, its container read; closed when it goes.
+struct OpenArchive {
+  std::FILE* file = nullptr;
+  ArchiveSource source;
+  ZipMember member;
+
+  OpenArchive() = default;
+  OpenArchive(const OpenArchive&) = delete;
+  OpenArchive& operator=(const OpenArchive&) = delete;
+  ~OpenArchive() {
+    if (file != nullptr) {
+      std::fclose(file);
+    }
+  }
+};
+
+bool open_archive(const std::string& path, OpenArchive& archive, std::string& reason) {
+  platform::InputFailure failure;
+  archive.file = platform::open_for_reading(path, failure);
+  if (archive.file == nullptr) {
+    reason = failure.reason;
+    return false;
+  }
+  return archive_source_of_file(archive.file, archive.source, reason) &&
+         read_zip_archive(archive.source, archive.member, reason);
+}
+
+UnpackOutcome unreadable(const Console& console, const std::string& archive_path,
+                         const std::string& reason) {
+  report_unreadable_archive(console, archive_path, reason);
+  return UnpackOutcome::archive_unreadable;
+}
+
+}  // namespace
+
+ArchiveDay read_archive_day(const std::string& path, const std::string& base_name, int digits) {
+  ArchiveDay given;
+  OpenArchive archive;
+  if (open_archive(path, archive, given.reason)) {
+    given.day = zip_candidate_day(archive.member, base_name, digits, given.reason);
+    if (given.day >= 0) {
+      given.member_name = archive.member.name;
+    }
+  }
+  return given;
+}
+
+void report_unreadable_archive(const Console& console, const std::string& archive_path,
+                               const std::string& reason) {
+  console.err(message::archive_cannot_be_read(archive_path));
+  console.err(message::reason(reason));
+}
+
+UnpackOutcome unpack_archive(const std::string& archive_path, const ArchiveDay& given,
+                             const std::string& target_path, const RunEnvironment& env) {
+  const Console& console = env.console;
+  console.out(message::unpacking(archive_path));
+  OpenArchive archive;
+  std::string reason;
+  if (!open_archive(archive_path, archive, reason)) {
+    return unreadable(console, archive_path, reason);
+  }
+  // Replaced since it was first read: what it holds now was never checked.
+  if (archive.member.name != given.member_name) {
+    return unreadable(console, archive_path, std::string(message::zip_reason::changed_while_read));
+  }
+  OutputLocks locks;
+  OutputFile file;
+  if (!lock_output_directories(locks, env.files, {target_path}, output_lock_wait_seconds,
+                               console)) {
+    return UnpackOutcome::not_written;
+  }
+  if (!begin_locked_output_file(file, locks, env.files, target_path, platform::WriteMode::exact)) {
+    finish_line_file(target_path, file, console);
+    return UnpackOutcome::not_written;
+  }
+  const auto write = [&file](std::string_view bytes) { return append_to_output_file(file, bytes); };
+  switch (unpack_zip_member(archive.source, archive.member, write, reason)) {
+    case UnpackResult::archive_broken:
+      abandon_output_file(file);
+      return unreadable(console, archive_path, reason);
+    case UnpackResult::sink_failed:
+      // The failed write has abandoned the file; its turn reports why.
+    case UnpackResult::unpacked:
+      break;
+  }
+  return finish_line_file(target_path, file, console) ? UnpackOutcome::unpacked
+                                                      : UnpackOutcome::not_written;
+}

@@ -1,0 +1,290 @@
+// Choosing the nodelist among plain copies and ZIP archives, on a real
+// disk: the newest day's plain file, or its archive unpacked beside it;
+// every archive that cannot be read reported, and the next day taken.
+#include "app/nodelist_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/disk_files.h"
+#include "support/faulty_file_system.h"
+#include "support/local_write_time.h"
+#include "support/temp_dir.h"
+#include "support/zip_writer.h"
+#include "text/messages.h"
+#include "text/primitives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FaultyFileSystem;
+using test_support::FileStep;
+using test_support::names_in;
+using test_support::read_file;
+using test_support::set_write_year;
+using test_support::TempDir;
+using test_support::write_file;
+using test_support::zip_bytes;
+using test_support::ZipFileLayout;
+using test_support::ZipLayout;
+using Names = std::vector<std::string>;
+
+std::string list_of(int day) {
+  return ";A FidoNet Nodelist -- Day number " + std::to_string(day) +
+         "\r\n,1,BBS,Town,Jane,-Unpublished-,300,CM,IBN:day" + std::to_string(day) +
+         ".example\r\n\x1a";
+}
+
+std::string archive_of(const std::string& name, const std::string& content) {
+  ZipLayout layout;
+  layout.files = {ZipFileLayout{}};
+  layout.files[0].name = name;
+  layout.files[0].content = content;
+  return zip_bytes(layout);
+}
+
+std::string hex_of(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string as_configured(std::string path) {
+  lower_in_place(path.data(), path.data() + path.size());
+  return path;
+}
+
+// One choice in a fresh directory. Both streams go into one log, in the
+// order they are printed, each line marked by its stream.
+struct Choice {
+  TempDir dir;
+  FaultyFileSystem faulty;
+  std::string log;
+  NodelistChoice choice;
+  int year = platform::current_local_year();
+
+  void add(const std::string& name, const std::string& content, int years_ago = 0) {
+    write_file(dir.path / name, content);
+    set_write_year(dir.path / name, year - years_ago);
+  }
+
+  void run() {
+    Settings settings;
+    settings.nodelist = as_configured(dir.file("nodelist"));
+    const LocatedNodelist located =
+        locate_nodelist(settings.nodelist, year, platform::list_directory);
+    const Console console{[this](std::string_view text) { log += "out: " + std::string(text); },
+                          [this](std::string_view text) { log += "err: " + std::string(text); }};
+    const RunEnvironment env{console, platform::list_directory, year, faulty.files()};
+    choice = choose_nodelist(settings, located, env);
+  }
+
+  std::string path_of(const std::string& name) const { return as_configured(dir.slashed()) + name; }
+  std::string unpacking(const std::string& archive) const {
+    return "out: " + message::unpacking(path_of(archive));
+  }
+  std::string creating(const std::string& name) const {
+    return "out: " + message::creating_file(path_of(name));
+  }
+  std::string unreadable(const std::string& archive, const std::string& reason) const {
+    return "err: " + message::archive_cannot_be_read(path_of(archive)) +
+           "err: " + message::reason(reason);
+  }
+};
+
+// The archive of the newest day is unpacked into that day's file, byte for
+// byte; the archive stays as it was.
+TEST(NodelistChoice, UnpacksTheNewestDaysArchiveBesideIt) {
+  Choice c;
+  const std::string archive = archive_of("NODELIST.052", list_of(52));
+  c.add("NODELIST.045", list_of(45));
+  c.add("NODELIST.Z52", archive);
+  c.run();
+  EXPECT_EQ(c.log, c.unpacking("NODELIST.Z52") + c.creating("NODELIST.052"));
+  EXPECT_TRUE(c.choice.found);
+  EXPECT_EQ(c.choice.day, 52);
+  EXPECT_FALSE(c.choice.archive_unreadable || c.choice.write_failed);
+  EXPECT_EQ(read_file(c.dir.path / "NODELIST.052"), list_of(52));
+  EXPECT_EQ(read_file(c.dir.path / "NODELIST.Z52"), archive);
+  EXPECT_EQ(names_in(c.dir.path), (Names{"NODELIST.045", "NODELIST.052", "NODELIST.Z52"}));
+}
+
+// A day's plain file wins over its archive, which is not unpacked; last
+// year's file of that day does not, and is replaced.
+TEST(NodelistChoice, ThePlainFileOfTheDayWinsWhenItIsOfTheYear) {
+  const struct {
+    const char* what;
+    int plain_years_ago;
+    bool unpacked;
+  } cases[] = {{"this year's plain file", 0, false}, {"last year's plain file", 1, true}};
+  for (const auto& k : cases) {
+    Choice c;
+    c.add("NODELIST.Z52", archive_of("NODELIST.052", list_of(52)));
+    c.add("NODELIST.052", "an earlier copy\r\n", k.plain_years_ago);
+    c.run();
+    EXPECT_EQ(c.log, k.unpacked ? c.unpacking("NODELIST.Z52") + c.creating("NODELIST.052") : "")
+        << k.what;
+    EXPECT_EQ(c.choice.day, 52) << k.what;
+    EXPECT_EQ(read_file(c.dir.path / "NODELIST.052") == list_of(52), k.unpacked) << k.what;
+  }
+}
+
+#ifndef _WIN32
+// The unpacked file takes the name the scan reads: last year's copy in
+// another letter case is replaced under its own name, not put beside it.
+TEST(NodelistChoice, ReplacesLastYearsCopyUnderItsOwnName) {
+  Choice c;
+  c.add("NODELIST.Z52", archive_of("NODELIST.052", list_of(52)));
+  c.add("nodelist.052", "last year's list\r\n", 1);
+  c.run();
+  EXPECT_EQ(c.log, c.unpacking("NODELIST.Z52") + c.creating("nodelist.052"));
+  EXPECT_EQ(read_file(c.dir.path / "nodelist.052"), list_of(52));
+  EXPECT_EQ(names_in(c.dir.path), (Names{"NODELIST.Z52", "nodelist.052"}));
+}
+#endif
+
+// An archive that cannot be read is reported with its reason and gives no
+// day; one found so while locating is reported before anything else, and
+// one found so while unpacking leaves nothing behind. The older day is
+// converted then.
+TEST(NodelistChoice, AnArchiveThatCannotBeReadIsReportedAndTheNextDayTaken) {
+  ZipLayout two;
+  two.files = {ZipFileLayout{}, ZipFileLayout{}};
+  two.files[0].name = "NODELIST.052";
+  two.files[1].name = "README.TXT";
+  ZipLayout changed_crc;
+  changed_crc.files = {ZipFileLayout{}};
+  changed_crc.files[0].name = "NODELIST.052";
+  changed_crc.files[0].content = list_of(52);
+  changed_crc.files[0].crc32 = 0x12345678;
+  const std::string whole = archive_of("NODELIST.052", list_of(52));
+  const struct {
+    const char* what;
+    std::string archive;
+    bool while_unpacking;
+    std::string reason;
+  } cases[] = {
+      {"not a ZIP archive", "PK no archive at all", false,
+       std::string(message::zip_reason::not_an_archive)},
+      {"cut short", whole.substr(0, whole.size() - 10), false,
+       std::string(message::zip_reason::not_an_archive)},
+      {"two files", zip_bytes(two), false, message::zip_reason::file_count(2)},
+      {"the wrong day", archive_of("NODELIST.053", list_of(53)), false,
+       message::zip_reason::wrong_name("NODELIST.053", "nodelist", 52)},
+      {"another list's name", archive_of("FSXNET.052", list_of(52)), false,
+       message::zip_reason::wrong_name("FSXNET.052", "nodelist", 52)},
+      {"a CRC-32 that differs", zip_bytes(changed_crc), true, ""},
+  };
+  for (const auto& k : cases) {
+    Choice c;
+    c.add("NODELIST.045", list_of(45));
+    c.add("NODELIST.Z52", k.archive);
+    c.run();
+    if (k.while_unpacking) {
+      EXPECT_EQ(c.log.rfind(c.unpacking("NODELIST.Z52") + "err: FEHLER: Archiv ", 0), 0u)
+          << k.what << "\n"
+          << c.log;
+    } else {
+      EXPECT_EQ(c.log, c.unreadable("NODELIST.Z52", k.reason)) << k.what;
+    }
+    EXPECT_TRUE(c.choice.found) << k.what;
+    EXPECT_EQ(c.choice.day, 45) << k.what;
+    EXPECT_TRUE(c.choice.archive_unreadable) << k.what;
+    EXPECT_FALSE(c.choice.write_failed) << k.what;
+    EXPECT_EQ(names_in(c.dir.path), (Names{"NODELIST.045", "NODELIST.Z52"})) << k.what;
+  }
+}
+
+// Of two archives of one day, the first in the byte order of the names
+// that unpacks; those found unreadable while locating come first of all,
+// in that order too.
+TEST(NodelistChoice, TwoArchivesOfOneDayAndTheOrderOfTheReports) {
+  ZipLayout changed_crc;
+  changed_crc.files = {ZipFileLayout{}};
+  changed_crc.files[0].name = "NODELIST.052";
+  changed_crc.files[0].content = list_of(52);
+  changed_crc.files[0].crc32 = 0x12345678;
+  Choice c;
+  c.add("NODELIST.Z52", zip_bytes(changed_crc));
+  c.add("NODELIST_A.Z52", archive_of("nodelist.052", list_of(52)));
+  c.add("NODELIST.Z45", "no archive");
+  c.add("NODELIST.Z38", "no archive either");
+  c.run();
+  const std::string not_an_archive(message::zip_reason::not_an_archive);
+  EXPECT_EQ(c.log,
+            c.unreadable("NODELIST.Z38", not_an_archive) +
+                c.unreadable("NODELIST.Z45", not_an_archive) + c.unpacking("NODELIST.Z52") +
+                c.unreadable("NODELIST.Z52",
+                             "CRC-32 von NODELIST.052 falsch: erwartet 12345678, berechnet " +
+                                 hex_of(test_support::plain_crc32(list_of(52)))) +
+                c.unpacking("NODELIST_A.Z52") + c.creating("nodelist.052"));
+  EXPECT_EQ(c.choice.day, 52);
+  EXPECT_TRUE(c.choice.archive_unreadable);
+  EXPECT_EQ(read_file(c.dir.path / "nodelist.052"), list_of(52));
+}
+
+// An unpacked file that cannot be put in place is reported as every
+// output file is, with the system's reason; nothing is left of it, the
+// other archives of that day are not tried, and the next day is taken. A
+// directory that cannot be locked fails each day's archive so, and the
+// plain copy of an older day is converted.
+TEST(NodelistChoice, AnUnpackedFileThatCannotBeWrittenGivesTheNextDay) {
+  for (const FileStep step : {FileStep::create, FileStep::write, FileStep::flush, FileStep::close,
+                              FileStep::rename, FileStep::lock, FileStep::busy}) {
+    Choice c;
+    c.faulty.failing = step;
+    c.add("NODELIST.038", list_of(38));
+    c.add("NODELIST.Z45", archive_of("NODELIST.045", list_of(45)));
+    c.add("NODELIST.Z52", archive_of("NODELIST.052", list_of(52)));
+    c.add("NODELIST_A.Z52", archive_of("NODELIST.052", list_of(52)));
+    c.run();
+    const std::string label = test_support::step_name(step);
+    const bool busy = step == FileStep::busy;
+    const bool every_time = busy || step == FileStep::lock;
+    const auto failed = [&](const std::string& name) {
+      const std::string path = c.path_of(name);
+      return (busy ? "" : c.creating(name)) + "err: " +
+             (busy ? message::written_by_another_run(path) : message::cannot_be_written(path)) +
+             "err: " + message::reason(label + " failed (test)");
+    };
+    EXPECT_EQ(c.log, c.unpacking("NODELIST.Z52") + failed("NODELIST.052") +
+                         c.unpacking("NODELIST.Z45") +
+                         (every_time ? failed("NODELIST.045") : c.creating("NODELIST.045")))
+        << label;
+    EXPECT_EQ(c.choice.day, every_time ? 38 : 45) << label;
+    EXPECT_TRUE(c.choice.write_failed) << label;
+    EXPECT_FALSE(c.choice.archive_unreadable) << label;
+    Names left{"NODELIST.038", "NODELIST.Z45", "NODELIST.Z52", "NODELIST_A.Z52"};
+    if (!every_time) {
+      left.insert(left.begin() + 1, "NODELIST.045");
+    }
+    EXPECT_EQ(names_in(c.dir.path), left) << label;
+  }
+}
+
+// Without a plain copy, archives that give no list leave no nodelist, and
+// the reason says so; without any candidate, the locator's reason stands.
+TEST(NodelistChoice, NoListFromAnyArchive) {
+  Choice c;
+  c.add("NODELIST.Z52", "no archive");
+  c.add("NODELIST.045", list_of(45), 1);
+  c.run();
+  EXPECT_FALSE(c.choice.found);
+  EXPECT_TRUE(c.choice.archive_unreadable);
+  EXPECT_EQ(c.choice.reason, message::locator_reason::no_archive_gave_a_list(
+                                 as_configured(c.dir.slashed()), "nodelist", c.year));
+
+  Choice empty;
+  empty.run();
+  EXPECT_FALSE(empty.choice.found);
+  EXPECT_EQ(empty.choice.reason, message::locator_reason::no_name_contains(
+                                     as_configured(empty.dir.slashed()), "nodelist"));
+  EXPECT_EQ(empty.log, "");
+}
+
+}  // namespace
