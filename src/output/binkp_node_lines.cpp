@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/cache_hint.h"
+
 namespace {
 
 // The packed address: three parts of 20 bits, the zone highest.
@@ -327,12 +329,20 @@ std::string_view joined_hosts(std::string_view own_hosts, const AddedHosts& adde
 
 void collect_binkp_hosts(std::string_view address, std::string_view line, BinkpNodeLines& c) {
   BinkpHosts& found = c.found;
+  // The filter's word for the address is far from the last one, and
+  // rarely in the cache; it is asked for before the line is read, so that
+  // it is there when the line gives hosts.
+  std::uint64_t key = 0;
+  const bool packed = pack_address(address, key);
+  if (packed) {
+    make_room_in_seen(c);
+    platform::prefetch_for_writing(&c.seen[seen_place(key, c.seen_bits).word]);
+  }
   if (!resolve_binkp_hosts(line, c.rules, found)) {
     return;
   }
-  std::uint64_t key = 0;
   bool suspect = true;
-  if (pack_address(address, key)) {
+  if (packed) {
     suspect = mark_seen(c, key);
   } else {
     const auto known = c.key_of_odd_address.find(address);
