@@ -140,11 +140,9 @@ void make_room_in_seen(BinkpNodeLines& c) {
   }
 }
 
-// Marks the packed `key` as one that has a line; true when its bits were
-// set already, so that it may have had one before.
-bool mark_seen(BinkpNodeLines& c, std::uint64_t key) {
-  make_room_in_seen(c);
-  const SeenPlace place = seen_place(key, c.seen_bits);
+// Marks the filter's word `place` as holding a key that has a line; true
+// when its bits were set already, so that the key may have had one before.
+bool mark_seen(BinkpNodeLines& c, const SeenPlace& place) {
   std::uint64_t& word = c.seen[place.word];
   const bool was_set = (word & place.bits) == place.bits;
   word |= place.bits;
@@ -333,17 +331,19 @@ void collect_binkp_hosts(std::string_view address, std::string_view line, BinkpN
   // rarely in the cache; it is asked for before the line is read, so that
   // it is there when the line gives hosts.
   std::uint64_t key = 0;
+  SeenPlace place{};
   const bool packed = pack_address(address, key);
   if (packed) {
     make_room_in_seen(c);
-    platform::prefetch_for_writing(&c.seen[seen_place(key, c.seen_bits).word]);
+    place = seen_place(key, c.seen_bits);
+    platform::prefetch_for_writing(&c.seen[place.word]);
   }
   if (!resolve_binkp_hosts(line, c.rules, found)) {
     return;
   }
   bool suspect = true;
   if (packed) {
-    suspect = mark_seen(c, key);
+    suspect = mark_seen(c, place);
   } else {
     const auto known = c.key_of_odd_address.find(address);
     if (known != c.key_of_odd_address.end()) {
