@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/byte_blocks.h"
+#include "platform/byte_chunks.h"
 #include "text/primitives.h"
 
 namespace {
@@ -18,18 +19,19 @@ constexpr std::size_t sysop_field = 4;
 constexpr std::size_t first_flag_field = 7;
 
 // The places of the commas of `line`, in order, into `commas`, which is
-// made long enough for any line first: eight bytes at a time while eight
-// are left, each block's commas marked at once, then byte by byte, so
-// that nothing past the line is read. Returns how many there are.
+// made long enough for any line first: sixteen bytes at a time while
+// sixteen are left, each chunk's commas marked at once, then byte by byte,
+// so that nothing past the line is read. Returns how many there are.
 std::size_t find_commas(std::string_view line, std::vector<std::size_t>& commas) {
+  namespace chunks = platform::chunks;
   if (commas.size() < line.size()) {
     commas.resize(line.size());
   }
   std::size_t count = 0;
   std::size_t i = 0;
-  for (; line.size() - i >= platform::block_size; i += platform::block_size) {
-    for (std::uint32_t marks = platform::gathered_marks(
-             platform::equal_marks(platform::load_low_first(line.data() + i), ','));
+  for (; line.size() - i >= platform::chunk_size; i += platform::chunk_size) {
+    for (std::uint32_t marks =
+             chunks::marked_places(chunks::equal_to(chunks::load_chunk(line.data() + i), ','));
          marks != 0; marks &= marks - 1) {
       commas[count++] = i + platform::lowest_set_bit(marks);
     }

@@ -11,7 +11,7 @@
 //
 // As every flagged entry of a large nodelist passes through here, the
 // line is read with two shortcuts, which binkp_hosts.cpp explains where
-// they stand: its commas are found eight bytes at a time (never reading
+// they stand: its commas are found sixteen bytes at a time (never reading
 // past the line), and a flag whose first byte is neither I nor white
 // space is passed over unread. tests/support/plain_binkp_hosts.h reads the
 // same rules plainly; the tests and the fuzz target compare the two.

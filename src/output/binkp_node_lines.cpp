@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/cache_hint.h"
+
 namespace {
 
 // The packed address: three parts of 20 bits, the zone highest.
@@ -138,11 +140,9 @@ void make_room_in_seen(BinkpNodeLines& c) {
   }
 }
 
-// Marks the packed `key` as one that has a line; true when its bits were
-// set already, so that it may have had one before.
-bool mark_seen(BinkpNodeLines& c, std::uint64_t key) {
-  make_room_in_seen(c);
-  const SeenPlace place = seen_place(key, c.seen_bits);
+// Marks the filter's word `place` as holding a key that has a line; true
+// when its bits were set already, so that the key may have had one before.
+bool mark_seen(BinkpNodeLines& c, const SeenPlace& place) {
   std::uint64_t& word = c.seen[place.word];
   const bool was_set = (word & place.bits) == place.bits;
   word |= place.bits;
@@ -327,13 +327,23 @@ std::string_view joined_hosts(std::string_view own_hosts, const AddedHosts& adde
 
 void collect_binkp_hosts(std::string_view address, std::string_view line, BinkpNodeLines& c) {
   BinkpHosts& found = c.found;
+  // The filter's word for the address is far from the last one, and
+  // rarely in the cache; it is asked for before the line is read, so that
+  // it is there when the line gives hosts.
+  std::uint64_t key = 0;
+  SeenPlace place{};
+  const bool packed = pack_address(address, key);
+  if (packed) {
+    make_room_in_seen(c);
+    place = seen_place(key, c.seen_bits);
+    platform::prefetch_for_writing(&c.seen[place.word]);
+  }
   if (!resolve_binkp_hosts(line, c.rules, found)) {
     return;
   }
-  std::uint64_t key = 0;
   bool suspect = true;
-  if (pack_address(address, key)) {
-    suspect = mark_seen(c, key);
+  if (packed) {
+    suspect = mark_seen(c, place);
   } else {
     const auto known = c.key_of_odd_address.find(address);
     if (known != c.key_of_odd_address.end()) {

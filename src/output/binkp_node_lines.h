@@ -9,8 +9,9 @@
 // A large nodelist gives hundreds of thousands of lines, so they are kept
 // in a compact form, a few bytes per address beside the line's own text,
 // without an allocation per entry, and whether an address had a line
-// before is mostly told by a table of bits that fits in a processor's
-// cache. Its invariants:
+// before is mostly told by a table of bits, a byte per line, whose word
+// for an address is fetched while the entry's line is read. Its
+// invariants:
 // - An address "zone:net/node" whose parts have 1 to 5 digits each, as
 //   every real one has, is packed into the low 60 bits of a key: per part
 //   its number of digits (3 bits, so that "02" and "2" stay apart) and its
