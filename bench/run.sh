@@ -23,11 +23,13 @@
 # there, they and the real nodelist's own figures are skipped with a note.
 # All files are made in a temporary folder at benchmark time.
 #
-# Environment: RUNS (timed runs per command and round, default 10), ROUNDS
-# (rounds of all commands one after another, default 3; the medians are
+# Environment: RUNS (timed runs per command and round, default 1), ROUNDS
+# (rounds of all commands one after another, default 30; the medians are
 # taken over all rounds, so that a passing change of the machine's load
-# meets all commands alike), SIZES (line counts, default "100000 1000000"),
-# KEEP=1 keeps the temporary folder.
+# meets all commands alike: on a shared machine a run's time drifts by a
+# fifth within a minute, and commands timed one after another in blocks of
+# ten gave ratios that moved by as much), SIZES (line counts, default
+# "100000 1000000"), KEEP=1 keeps the temporary folder.
 #
 # Targets, checked on each nodelist of 1,000,000 lines: a full run within
 # 1.0x grep's time (the aim, 0.5x, is reported), 1,000,000 lines within 12x
@@ -39,8 +41,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-runs=${RUNS:-10}
-rounds=${ROUNDS:-3}
+runs=${RUNS:-1}
+rounds=${ROUNDS:-30}
 sizes=${SIZES:-"100000 1000000"}
 build="$root/build-bench"
 
