@@ -163,7 +163,7 @@ struct NewList {
   bool write_failed = false;
 };
 
-void hand_on(NewList& list) {
+void check_and_write_block(NewList& list) {
   check_nodelist_bytes(list.check, list.block);
   if (!list.write_failed && !list.sink(list.block)) {
     list.write_failed = true;
@@ -174,7 +174,7 @@ void hand_on(NewList& list) {
 void add_bytes(NewList& list, std::string_view bytes) {
   list.block.append(bytes);
   if (list.block.size() >= block_size) {
-    hand_on(list);
+    check_and_write_block(list);
   }
 }
 
@@ -379,7 +379,7 @@ NodediffResult apply_nodediff(ByteSource list, ByteSource diff, ByteSink out,
     return result;
   }
   add_bytes(new_list, closing_marker);
-  hand_on(new_list);
+  check_and_write_block(new_list);
   result.check = nodelist_check_outcome(new_list.check);
   if (new_list.write_failed) {
     result.failure = NodediffFailure::write_failed;

@@ -264,9 +264,11 @@ struct Made {
   uLong crc = crc32(0, nullptr, 0);
 };
 
-// Hands a piece to the sink, unless it goes beyond the stated size.
-UnpackResult hand_on(const ZipMember& member, Made& made, const char* bytes, std::size_t count,
-                     FunctionRef<bool(std::string_view bytes)> sink, std::string& reason) {
+// Counts a piece into the size and CRC-32 made so far and hands it to the
+// sink, unless it goes beyond the stated size.
+UnpackResult count_and_pass_on(const ZipMember& member, Made& made, const char* bytes,
+                               std::size_t count, FunctionRef<bool(std::string_view bytes)> sink,
+                               std::string& reason) {
   if (made.size + count > member.unpacked_size) {
     reason = reason_text::more_than_stated(shown_name(member.name), member.unpacked_size);
     return UnpackResult::archive_broken;
@@ -287,7 +289,7 @@ UnpackResult copy_stored(const ArchiveSource& source, const ZipMember& member, M
       return UnpackResult::archive_broken;
     }
     done += count;
-    const UnpackResult result = hand_on(member, made, piece.data(), count, sink, reason);
+    const UnpackResult result = count_and_pass_on(member, made, piece.data(), count, sink, reason);
     if (result != UnpackResult::unpacked) {
       return result;
     }
@@ -352,7 +354,8 @@ UnpackResult inflate_deflated(const ArchiveSource& source, const ZipMember& memb
       return UnpackResult::archive_broken;
     }
     if (count > 0) {
-      const UnpackResult result = hand_on(member, made, unpacked.data(), count, sink, reason);
+      const UnpackResult result =
+          count_and_pass_on(member, made, unpacked.data(), count, sink, reason);
       if (result != UnpackResult::unpacked) {
         return result;
       }
