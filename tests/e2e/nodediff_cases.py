@@ -99,13 +99,13 @@ def weeks(network, year_days):
 
 
 def main():
-    fido = weeks("FidoNet", [(2025, 122), (2025, 129), (2025, 136)])
-    (l122, b122), (l129, b129), (l136, b136) = fido
+    fido = weeks("FidoNet", [(2025, 124), (2025, 129), (2025, 136)])
+    (l124, b124), (l129, b129), (l136, b136) = fido
 
     # One diff, applied: the new list beside the old one, and converted.
     for case in ("nodediff_one_diff", "nodediff_read_only_directory", "nodediff_off"):
-        write(case, "in/fido/NODELIST.122", b122)
-        write(case, "in/fido/NODEDIFF.129", nodediff(l122, l129))
+        write(case, "in/fido/NODELIST.124", b124)
+        write(case, "in/fido/NODEDIFF.129", nodediff(l124, l129))
     write("nodediff_one_diff", "expect/files/fido/NODELIST.129", b129)
     # Last year's list of day 129, read-only: Windows refuses to replace it,
     # where it does not keep a directory from being written.
@@ -116,9 +116,9 @@ def main():
     # longer there, applies to none.
     case = "nodediff_two_weeks"
     earlier, _ = nodelist("FidoNet", 0, 2025, 108)
-    write(case, "in/fido/NODELIST.122", b122)
-    write(case, "in/fido/NODEDIFF.115", nodediff(earlier, l122))
-    write(case, "in/fido/NODEDIFF.129", nodediff(l122, l129))
+    write(case, "in/fido/NODELIST.124", b124)
+    write(case, "in/fido/NODEDIFF.115", nodediff(earlier, l124))
+    write(case, "in/fido/NODEDIFF.129", nodediff(l124, l129))
     write(case, "in/fido/NODEDIFF.136", nodediff(l129, l136) + b"\x1a")
     write(case, "expect/files/fido/NODELIST.129", b129)
     write(case, "expect/files/fido/NODELIST.136", b136)
@@ -131,25 +131,25 @@ def main():
     write(case, "in/fido/NODEDIFF.003", nodediff(l362, l003))
     write(case, "expect/files/fido/NODELIST.003", b003)
 
-    # Cut short in transfer, inside its first A: the list of day 122 is
+    # Cut short in transfer, inside its first A: the list of day 124 is
     # converted.
     case = "nodediff_does_not_fit"
-    diff = nodediff(l122, l129)
-    write(case, "in/fido/NODELIST.122", b122)
+    diff = nodediff(l124, l129)
+    write(case, "in/fido/NODELIST.124", b124)
     write(case, "in/fido/NODEDIFF.129", diff[:diff.index(b";S FidoNet nodelist, week 1")])
 
     # An othernet names its lists and diffs after itself; FidoNet's diff
     # beside them is not its own.
     case = "nodediff_othernet"
-    (f122, g122), (f129, g129) = weeks("fsxNet", [(2025, 122), (2025, 129)])
-    write(case, "in/fsx/FSXNET.122", g122)
-    write(case, "in/fsx/FSXDIFF.129", nodediff(f122, f129))
-    write(case, "in/fsx/NODEDIFF.129", nodediff(l122, l129))
+    (f124, g124), (f129, g129) = weeks("fsxNet", [(2025, 124), (2025, 129)])
+    write(case, "in/fsx/FSXNET.124", g124)
+    write(case, "in/fsx/FSXDIFF.129", nodediff(f124, f129))
+    write(case, "in/fsx/NODEDIFF.129", nodediff(l124, l129))
     write(case, "expect/files/fsx/FSXNET.129", g129)
 
     # The othernet's word is the one its lists' names contain: no list is
     # a diff, not even its own.
-    write("nodediff_word_of_the_lists", "in/fsx/FSXNET.122", g122)
+    write("nodediff_word_of_the_lists", "in/fsx/FSXNET.124", g124)
 
 
 if __name__ == "__main__":

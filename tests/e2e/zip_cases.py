@@ -96,11 +96,11 @@ def main():
     # The list and the week's diff as they arrive, both zipped: the list is
     # unpacked, then the diff, which is applied.
     case = "zip_nodediff"
-    (l122, b122), (l129, b129) = weeks("FidoNet", [(2025, 122), (2025, 129)])
-    diff = nodediff(l122, l129)
-    write(case, "in/fido/NODELIST.Z22", zipped("NODELIST.122", b122))
+    (l124, b124), (l129, b129) = weeks("FidoNet", [(2025, 124), (2025, 129)])
+    diff = nodediff(l124, l129)
+    write(case, "in/fido/NODELIST.Z24", zipped("NODELIST.124", b124))
     write(case, "in/fido/NODEDIFF.Z29", zipped("NODEDIFF.129", diff))
-    write(case, "expect/files/fido/NODELIST.122", b122)
+    write(case, "expect/files/fido/NODELIST.124", b124)
     write(case, "expect/files/fido/NODEDIFF.129", diff)
     write(case, "expect/files/fido/NODELIST.129", b129)
 
