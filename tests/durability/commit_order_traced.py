@@ -27,7 +27,9 @@ import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from strace_probe import untraced_environment, usable_strace  # noqa: E402
+
 
 WRITES = ("write", "pwrite64", "writev", "pwritev")
 SYSCALLS = ",".join(WRITES) + ",fsync,fdatasync,close,rename,renameat,renameat2,sync_file_range"
@@ -149,19 +151,10 @@ def main():
     opts = parser.parse_args()
     program = os.path.abspath(opts.program)
 
-    strace = shutil.which("strace")
-    if strace is None:
-        print("strace is not installed (Debian package strace)")
-        return 1 if os.environ.get("CI") == "true" else SKIP
-    probe = subprocess.run([strace, "-qq", "-o", os.devnull, "true"], capture_output=True)
-    if probe.returncode != 0:
-        print("strace cannot trace here: " + probe.stderr.decode("latin-1").strip())
-        return SKIP
-
-    # The tracer is the one ptrace allows: a sanitized program's leak check,
-    # which would trace the program itself, is left out.
-    env = dict(os.environ)
-    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    strace = usable_strace()
+    if isinstance(strace, int):
+        return strace
+    env = untraced_environment()
 
     # Configured paths are read lowercased and end at the first blank.
     work = os.path.realpath(tempfile.mkdtemp(prefix="nodemill-trace-", dir="/tmp"))

@@ -23,7 +23,9 @@ import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from strace_probe import untraced_environment, usable_strace  # noqa: E402
+
 
 NODELIST = (
     "Host,999,Net_999,City,Ann_Smith,-Unpublished-,300,CM,INA:gate.host.example\r\n"
@@ -96,17 +98,10 @@ def main():
     opts = parser.parse_args()
     program = os.path.abspath(opts.program)
 
-    strace = shutil.which("strace")
-    if strace is None:
-        print("strace is not installed (Debian package strace)")
-        return 1 if os.environ.get("CI") == "true" else SKIP
-    probe = subprocess.run([strace, "-qq", "-o", os.devnull, "true"], capture_output=True)
-    if probe.returncode != 0:
-        print("strace cannot trace here: " + probe.stderr.decode("latin-1").strip())
-        return SKIP
-    # A sanitized program's leak check would trace the program itself.
-    env = dict(os.environ)
-    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    strace = usable_strace()
+    if isinstance(strace, int):
+        return strace
+    env = untraced_environment()
 
     results = [run_case(strace, program, env, *case) for case in CASES]
     return 0 if all(results) else 1
