@@ -118,12 +118,15 @@ void check_origins(const std::string& input) {
   fuzz::check(!read_text_line(plain_reader, plain_piece), "both readers end together", input);
   close_text_file(reader);
   close_text_file(plain_reader);
-  // Reading ends at the end of the input or at an end-of-file mark that
-  // begins a line, with the carriage return that may stand before it.
+  // Reading ends at the end of the input, at an end-of-file mark that
+  // begins a line, with the carriage return that may stand before it, or
+  // at a carriage return that begins a line as the input's last byte (with
+  // nothing after it to take its place, it reads as the end of the file).
   const std::string rest = input.substr(std::min(raw.size(), input.size()));
-  fuzz::check(input.compare(0, raw.size(), raw) == 0 &&
-                  (rest.empty() || rest[0] == '\x1a' || rest.compare(0, 2, "\r\x1a") == 0),
-              "the pieces' raw bytes are the input up to where the reading ended", input);
+  fuzz::check(
+      input.compare(0, raw.size(), raw) == 0 &&
+          (rest.empty() || rest == "\r" || rest[0] == '\x1a' || rest.compare(0, 2, "\r\x1a") == 0),
+      "the pieces' raw bytes are the input up to where the reading ended", input);
 }
 
 // The whole listing, as the program makes it, from a file that holds the

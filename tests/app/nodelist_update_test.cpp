@@ -181,6 +181,41 @@ TEST(NodelistUpdate, AppliesTheDiffsInTurnAndGoesOnFromWhatIsAlreadyMade) {
   }
 }
 
+// A list of the diff's day beside the list the run located (one of an
+// earlier year is never located over this year's) counts as made by that
+// diff when it was last written in the diff's year or later: it is kept,
+// and the chain goes on from it. One written before the diff's year is no
+// result of it, and is made again.
+TEST(NodelistUpdate, AListOfTheDiffsYearIsTakenAsMade) {
+  const struct {
+    const char* what;
+    int made_years_ago;  // the diff was last written a year ago
+    bool made_again;
+  } cases[] = {
+      {"of the diff's year", 1, false},
+      {"of the year before the diff's", 2, true},
+  };
+  for (const auto& c : cases) {
+    Update u;
+    u.add("NODELIST.122", week122.file());
+    u.add("NODEDIFF.129", diff129, 1);
+    u.add("NODELIST.129", c.made_again ? "an older list of day 129\r\n\x1a" : week129.file(),
+          c.made_years_ago);
+    u.add("NODEDIFF.136", diff136);
+    u.run();
+    const std::string made_129 =
+        u.applying("NODEDIFF.129", "NODELIST.122") + u.creating("NODELIST.129");
+    EXPECT_EQ(u.capture.out, (c.made_again ? made_129 : "") +
+                                 u.applying("NODEDIFF.136", "NODELIST.129") +
+                                 u.creating("NODELIST.136"))
+        << c.what;
+    EXPECT_EQ(u.capture.err, "") << c.what;
+    EXPECT_EQ(u.update.day, 136) << c.what;
+    EXPECT_EQ(read_file(u.dir.path / "NODELIST.129"), week129.file()) << c.what;
+    EXPECT_EQ(read_file(u.dir.path / "NODELIST.136"), week136.file()) << c.what;
+  }
+}
+
 // A diff whose result has the line 1 of its own list would apply to its
 // result again: each diff is taken once, so the chain ends.
 TEST(NodelistUpdate, TakesEachDiffOnce) {

@@ -101,6 +101,7 @@ TEST(Settings, BinkpHostMode) {
       {"binkdhosts fts1038x\n", "fts1038x", 0},
       {"binkdhosts fts-5001\n", "fts-5001", 0},
       {"binkdhosts fts500\n", "fts500", 0},
+      {"binkdhosts fts5001x\n", "fts5001x", 0},
       {"binkdhosts\n", "", 0},
       {"", "", 0},
       {"binkdhosts fts1038\nbinkdhosts off\n", "off", 0},

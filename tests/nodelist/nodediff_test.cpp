@@ -146,6 +146,8 @@ TEST(Nodediff, AppliesEachCommandAndRejectsWhatDoesNotApply) {
        {}},
       {"a blank before the count", {"C 1"}, true, F::count_out_of_range, 2, {}},
       {"a blank after the count", {"C1 "}, true, F::count_out_of_range, 2, {}},
+      {"a blank after two digits", {"A12 "}, true, F::count_out_of_range, 2, {}},
+      {"a blank between the digits", {"C1 2"}, true, F::count_out_of_range, 2, {}},
       {"a sign before the count", {"C+1"}, true, F::count_out_of_range, 2, {}},
       {"a letter without count",
        {"D1", "A1", "@header", "C"},

@@ -170,6 +170,9 @@ TEST(ZipArchive, RefusesWhatCannotBeUnpackedAndSaysWhy) {
   std::string changed_signature = good;
   changed_signature[2] = 'X';  // the local header's
   const std::string packed = test_support::deflated(small_list);
+  // The deflated file's central directory follows its local header, name
+  // and data.
+  const auto directory_at = static_cast<std::uint32_t>(data_at + packed.size());
 
   const struct {
     const char* what;
@@ -202,10 +205,22 @@ TEST(ZipArchive, RefusesWhatCannotBeUnpackedAndSaysWhy) {
        "zentrales Verzeichnis liegt ausserhalb der Datei"},
       {"central directory too small", archive_with([](ZipLayout& s) { s.directory_size = 40; }),
        "zentrales Verzeichnis ist beschaedigt"},
+      // Shorter than the fixed part of its entry: the entry's fields lie
+      // beyond the bytes read.
+      {"central directory shorter than an entry",
+       archive_with([](ZipLayout& s) { s.directory_size = 20; }),
+       "zentrales Verzeichnis ist beschaedigt"},
+      {"central directory longer than its one entry",
+       archive_with([](ZipLayout& s) { s.directory_slack = "PK\1\2"; }),
+       "zentrales Verzeichnis ist beschaedigt"},
       {"encrypted", file_with([](ZipFileLayout& f) { f.flags = 1; }),
        "Datei NODELIST.052 ist verschluesselt"},
-      {"strongly encrypted", file_with([](ZipFileLayout& f) { f.flags = 0x41; }),
+      {"strongly encrypted", file_with([](ZipFileLayout& f) { f.flags = 0x40; }),
        "Datei NODELIST.052 ist verschluesselt"},
+      {"shrunk", file_with([](ZipFileLayout& f) { f.method = 1; }),
+       "Datei NODELIST.052 ist mit Methode 1 gepackt (gelesen werden nur 0 und 8)"},
+      {"imploded", file_with([](ZipFileLayout& f) { f.method = 6; }),
+       "Datei NODELIST.052 ist mit Methode 6 gepackt (gelesen werden nur 0 und 8)"},
       {"bzip2", file_with([](ZipFileLayout& f) { f.method = 12; }),
        "Datei NODELIST.052 ist mit Methode 12 gepackt (gelesen werden nur 0 und 8)"},
       {"stated size over the limit",
@@ -219,9 +234,21 @@ TEST(ZipArchive, RefusesWhatCannotBeUnpackedAndSaysWhy) {
       {"local header offset past the end",
        file_with([](ZipFileLayout& f) { f.local_offset = 0x7FFFFFF0; }),
        "lokaler Kopf von NODELIST.052 liegt ausserhalb der Datei"},
+      // The local header fits before the central directory, its name does not.
+      {"local name running into the central directory",
+       file_with([directory_at](ZipFileLayout& f) { f.local_offset = directory_at - 30; }),
+       "lokaler Kopf von NODELIST.052 liegt ausserhalb der Datei"},
       {"local header without signature", changed_signature,
        "lokaler Kopf von NODELIST.052 passt nicht zum zentralen Verzeichnis"},
       {"local name differs", file_with([](ZipFileLayout& f) { f.local_name = "NODELIST.053"; }),
+       "lokaler Kopf von NODELIST.052 passt nicht zum zentralen Verzeichnis"},
+      {"data descriptor in the central entry only", file_with([](ZipFileLayout& f) {
+         f.descriptor = Descriptor::with_signature;
+         f.local_flags = 0;
+       }),
+       "lokaler Kopf von NODELIST.052 passt nicht zum zentralen Verzeichnis"},
+      {"data descriptor in the local header only",
+       file_with([](ZipFileLayout& f) { f.local_flags = 8; }),
        "lokaler Kopf von NODELIST.052 passt nicht zum zentralen Verzeichnis"},
       {"packed size past the central directory",
        file_with([](ZipFileLayout& f) { f.packed_size = 100000; }),

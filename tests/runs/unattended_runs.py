@@ -9,8 +9,10 @@ CASE is one of:
 
   stopped     a run stopped by SIGTERM, SIGINT or SIGHUP while it writes a
               large list removes its temporary files, keeps the earlier
-              output files and ends by that signal; under Wine, a run
-              stopped by Ctrl-C (Wine's SIGINT) ends as Windows ends it
+              output files and ends by that signal; one started with
+              SIGHUP ignored (as nohup starts it) is not stopped by it and
+              writes both files; under Wine, a run stopped by Ctrl-C
+              (Wine's SIGINT) ends as Windows ends it
   killed      a run killed outright (SIGKILL) leaves its temporary files;
               the next run removes them and writes complete files
   waiting     a run started while another writes the same files waits for
@@ -119,13 +121,16 @@ class Setup:
     def command(self, config):
         return shlex.split(self.opts.prefix) + [os.path.abspath(self.opts.program), config]
 
-    def start(self, config, limit=None):
+    def start(self, config, limit=None, ignored=None):
+        """Starts a run, under a memory limit or with the signal `ignored` ignored."""
         def preexec():
             if limit is not None:
                 resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+            if ignored is not None:
+                signal.signal(ignored, signal.SIG_IGN)
         return subprocess.Popen(self.command(config), cwd=self.work, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                preexec_fn=preexec if limit is not None else None)
+                                preexec_fn=preexec if limit is not None or ignored is not None else None)
 
     def temporaries(self):
         """The temporary files of any run in the working directory."""
@@ -210,6 +215,19 @@ def case_stopped(setup):
         check(status == expected, f"{what}: exit status {status}, expected {expected}; stderr {err!r}")
         check(setup.leftovers() == [], f"{what}: left {setup.leftovers()}")
         setup.check_earlier_files(what)
+    if setup.opts.platform == "windows":
+        return
+    # A signal ignored when the run starts stays ignored: the run goes on
+    # and writes both files.
+    what = "SIGHUP ignored from the start"
+    setup.write_earlier()
+    run = setup.start(config, ignored=signal.SIGHUP)
+    wait_for_temporary(setup, run, what)
+    run.send_signal(signal.SIGHUP)
+    status, _, err = finish(run, 60, what)
+    check(status == 0, f"{what}: exit status {status}; stderr {err!r}")
+    check(setup.leftovers() == [], f"{what}: left {setup.leftovers()}")
+    setup.check_files_of(501, what)
 
 
 def case_killed(setup):

@@ -63,7 +63,8 @@ struct ZipFileLayout {
   std::string content;
   std::uint16_t method = 8;  // 8 deflated; any other: the content written as it is
   Descriptor descriptor = Descriptor::none;
-  std::uint16_t flags = 0;  // more flag bits, in both headers
+  std::uint16_t flags = 0;                   // more flag bits, in both headers
+  std::optional<std::uint16_t> local_flags;  // the local header's, instead of the central entry's
   // Values written instead of the true ones, in both headers and the
   // data descriptor.
   std::optional<std::uint32_t> crc32;
@@ -79,9 +80,10 @@ struct ZipFileLayout {
 
 struct ZipLayout {
   std::vector<ZipFileLayout> files;
-  std::string comment;  // the archive's comment
-  std::string prefix;   // bytes before the first local header
-  std::string trailer;  // bytes after the end record
+  std::string comment;          // the archive's comment
+  std::string prefix;           // bytes before the first local header
+  std::string trailer;          // bytes after the end record
+  std::string directory_slack;  // bytes after the last central entry, within the directory's size
   // Values written instead of the true ones in the end record.
   std::optional<std::uint16_t> entries;
   std::optional<std::uint32_t> directory_size;
@@ -119,7 +121,7 @@ inline std::string zip_bytes(const ZipLayout& layout) {
 
     out += "PK\3\4";
     put16(out, 20);  // version needed
-    put16(out, flags);
+    put16(out, file.local_flags.value_or(flags));
     put16(out, file.method);
     put16(out, 0x6000);  // time
     put16(out, 0x5842);  // date
@@ -157,6 +159,7 @@ inline std::string zip_bytes(const ZipLayout& layout) {
     put32(directory, offset);
     directory += file.name + file.central_extra;
   }
+  directory += layout.directory_slack;
   const std::uint32_t directory_offset = layout.directory_offset.value_or(size32(out.size()));
   out += directory;
   out += "PK\5\6";
