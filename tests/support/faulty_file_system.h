@@ -5,8 +5,7 @@
 //
 // A failing step fails as it can on a real disk: a write after writing
 // part of its bytes, a close after releasing the file, the other steps
-// without doing anything (a directory's flush, which reports nothing, is
-// then left out). A failing step gives the text "STEP failed (test)" as
+// without doing anything. A failing step gives the text "STEP failed (test)" as
 // the system's reason, so that a test sees which reason reaches the
 // message. The directory's lock is "busy" when another run is to hold it
 // for the whole wait, and fails for a reason of the system as "lock"; the
@@ -158,10 +157,10 @@ struct FaultyFileSystem {
       return fails_now(FileStep::rename, file.target) ? failed(FileStep::rename, file.failure)
                                                       : real.rename_over_target(file);
     };
-    f.flush_directory = [this](const platform::TemporaryFile& file) {
-      if (!fails_now(FileStep::flush_directory, file.target)) {
-        real.flush_directory(file);
-      }
+    f.flush_directory = [this](platform::TemporaryFile& file) {
+      return fails_now(FileStep::flush_directory, file.target)
+                 ? failed(FileStep::flush_directory, file.failure)
+                 : real.flush_directory(file);
     };
     f.remove = [this](const platform::TemporaryFile& file) {
       return !fails_now(FileStep::remove, file.target) && real.remove(file);
