@@ -303,29 +303,44 @@ TEST(PosixFileOperations, AWritePastTheFileSizeLimitFails) {
 }
 
 // Under the lock of a directory, the temporary files that dead runs left
-// there are removed: files of the temporary files' name and nothing else,
-// and never one of this process's own.
+// there are removed: files of exactly the temporary files' pattern
+// (".nodemill-", a process id, "-", six letters or digits, ".tmp") and
+// nothing else, neither an operator's own file of a like name nor the
+// name of an earlier version's temporary files, and never one of this
+// process's own.
 TEST(PosixFileOperations, StaleTemporariesGoOthersStay) {
   TempDir temp;
   const platform::FileSystem files = platform::real_file_system();
   platform::TemporaryFile own;
   ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), own));
   const std::string own_name = fs::path(own.name).filename().string();
-  for (const char* name : {".nodemill-AbC123", ".nodemill-zz9zz9"}) {
+  EXPECT_EQ(own_name.substr(0, own_name.size() - 11), ".nodemill-" + std::to_string(::getpid()));
+  for (const char* name : {".nodemill-4242-AbC123.tmp", ".nodemill-1-zz9zz9.tmp"}) {
     write_file(temp.path / name, "left by a killed run\n");
   }
-  for (const char* name :
-       {".nodemill-toolong1", ".nodemill-short", "nodemill-abc123", "x.nodemill-abc12"}) {
+  const std::vector<std::string> not_ours = {".nodemill-backup",
+                                             ".nodemill-AbC123",
+                                             ".nodemill-4242-AbC12.tmp",
+                                             ".nodemill-4242-AbC1234.tmp",
+                                             ".nodemill-4242-AbC123",
+                                             ".nodemill--AbC123.tmp",
+                                             ".nodemill-0042-AbC123.tmp",
+                                             ".nodemill-42x-AbC123.tmp",
+                                             ".nodemill-4242-AbC-23.tmp",
+                                             "x.nodemill-4242-AbC123.tmp",
+                                             ".nodemill-12345678901-AbC123.tmp"};
+  for (const std::string& name : not_ours) {
     write_file(temp.path / name, "not ours\n");
   }
-  fs::create_directory(temp.path / ".nodemill-Dir123");
+  fs::create_directory(temp.path / ".nodemill-4242-Dir123.tmp");
   platform::DirectoryLock lock;
   ASSERT_TRUE(files.find_lock_directory(temp.file("nodes.inc"), lock));
   ASSERT_EQ(files.lock_directory(lock, 0), platform::LockResult::taken);
   files.remove_stale_temporaries(lock);
   files.unlock_directory(lock);
-  std::vector<std::string> expected = {".nodemill-Dir123", ".nodemill-short",  ".nodemill-toolong1",
-                                       "nodemill-abc123",  "x.nodemill-abc12", own_name};
+  std::vector<std::string> expected = not_ours;
+  expected.push_back(".nodemill-4242-Dir123.tmp");
+  expected.push_back(own_name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names_in(temp.path), expected);
   EXPECT_TRUE(files.close(own));

@@ -7,9 +7,9 @@
 // part of its bytes, a close after releasing the file, the other steps
 // without doing anything. A failing step gives the text "STEP failed (test)" as
 // the system's reason, so that a test sees which reason reaches the
-// message. The directory's lock is "busy" when another run is to hold it
-// for the whole wait, and fails for a reason of the system as "lock"; the
-// failing file then names the directory.
+// message. The directory's lock is "busy" when another run (process
+// busy_holder) is to hold it for the whole wait, and fails for a reason of the system as "lock";
+// the failing file then names the directory.
 #pragma once
 
 #include <filesystem>
@@ -63,6 +63,9 @@ inline const char* step_name(FileStep step) {
 }
 
 struct FaultyFileSystem {
+  // The process that another run holding a "busy" lock is said to be.
+  static constexpr long busy_holder = 4242;
+
   FileStep failing = FileStep::none;
   int failing_call = 1;      // which call of the failing step fails, from 1
   std::string failing_file;  // only calls on the file of this name count; empty: any file
@@ -124,6 +127,7 @@ struct FaultyFileSystem {
           failing_file.empty() || failing_file == directory_name_of(lock.directory);
       if (counted && (failing == FileStep::lock || failing == FileStep::busy)) {
         failed(failing, lock.failure);
+        lock.holder = failing == FileStep::busy ? busy_holder : 0;
         return failing == FileStep::lock ? platform::LockResult::failed
                                          : platform::LockResult::busy;
       }
