@@ -58,8 +58,7 @@ bool lock_output_directories(OutputLocks& locks, const platform::FileSystem& fil
       case platform::LockResult::busy:
         unlock_output_directories(locks);
         console.err(message::written_by_another_run(w.paths.front()));
-        console.err(message::reason(
-            message::lock_held_too_long(w.lock.directory, wait_seconds, w.lock.holder)));
+        console.err(message::reason(message::lock_held_too_long(wait_seconds, w.lock.holder)));
         return false;
     }
   }

@@ -178,11 +178,11 @@ inline std::string reason(std::string_view why) {
 inline std::string written_by_another_run(std::string_view path) {
   return joined({"FEHLER: ", path, " wird von einem anderen Lauf geschrieben\n"});
 }
-// Why: another run held the lock of DIRECTORY for the whole wait; the
-// process that held it, where the system tells (0: it does not).
-inline std::string lock_held_too_long(std::string_view directory, int seconds, long holder) {
+// Why: another run held the lock of the file's directory for the whole
+// wait; the process that held it, where the system tells (0: it does not).
+inline std::string lock_held_too_long(int seconds, long holder) {
   return joined({"ein anderer Lauf", holder > 0 ? " (Prozess " + std::to_string(holder) + ")" : "",
-                 " hielt die Sperre des Verzeichnisses ", directory, " ", std::to_string(seconds),
+                 " hielt die Sperre des Verzeichnisses ", std::to_string(seconds),
                  " Sekunden lang"});
 }
 // A file of a run that was written completely but not put in place,

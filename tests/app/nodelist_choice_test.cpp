@@ -248,10 +248,8 @@ TEST(NodelistChoice, AnUnpackedFileThatCannotBeWrittenGivesTheNextDay) {
     const bool every_time = busy || step == FileStep::lock;
     const auto failed = [&](const std::string& name) {
       const std::string path = c.path_of(name);
-      const std::string why =
-          busy ? message::lock_held_too_long(std::filesystem::path(path).parent_path().string(), 60,
-                                             FaultyFileSystem::busy_holder)
-               : label + " failed (test)";
+      const std::string why = busy ? message::lock_held_too_long(60, FaultyFileSystem::busy_holder)
+                                   : label + " failed (test)";
       return (busy ? "" : c.creating(name)) + "err: " +
              (busy ? message::written_by_another_run(path) : message::cannot_be_written(path)) +
              "err: " + message::reason(why);

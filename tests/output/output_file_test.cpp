@@ -619,8 +619,7 @@ TEST(RunWithFailingFileSystem, TheLockOfTheOutputDirectory) {
         EXPECT_EQ(run.err, "FEHLER: " + (listing_mode ? routes : nodes) +
                                " wird von einem anderen Lauf geschrieben\n"
                                "Grund: ein anderer Lauf (Prozess 4242) hielt die Sperre des "
-                               "Verzeichnisses " +
-                               run.dir.path.string() + " 60 Sekunden lang\n")
+                               "Verzeichnisses 60 Sekunden lang\n")
             << label;
         EXPECT_EQ(run.out.find("erstelle Datei"), std::string::npos) << label;
       } else {

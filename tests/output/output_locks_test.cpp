@@ -76,8 +76,7 @@ TEST(OutputLocks, ABusyDirectoryGivesUpEveryLock) {
   EXPECT_EQ(capture.err, "FEHLER: " + dir.file("b") +
                              "/nodes.inc wird von einem anderen Lauf geschrieben\n"
                              "Grund: ein anderer Lauf (Prozess 4242) hielt die Sperre des "
-                             "Verzeichnisses " +
-                             dir.file("b") + " 0 Sekunden lang\n");
+                             "Verzeichnisses 0 Sekunden lang\n");
 }
 
 }  // namespace

@@ -347,6 +347,70 @@ TEST(PosixFileOperations, StaleTemporariesGoOthersStay) {
   EXPECT_TRUE(files.remove(own));
 }
 
+// A symbolic link at the name of a list made in the nodelist folder is
+// replaced by the new file, its target left as it was; at an output
+// file's name it is followed, and stays a link. The lock is taken on the
+// folder of the name in the first case, of the target in the second.
+TEST(PosixFileOperations, ALinkAtTheNameIsReplacedOrFollowed) {
+  for (const platform::LinkAtName link :
+       {platform::LinkAtName::replaced, platform::LinkAtName::followed}) {
+    const bool replaced = link == platform::LinkAtName::replaced;
+    TempDir temp;
+    fs::create_directory(temp.path / "fido");
+    fs::create_directory(temp.path / "outside");
+    write_file(temp.path / "outside" / "list.txt", "outside\n");
+    fs::permissions(temp.path / "outside" / "list.txt", fs::perms(0640));
+    fs::create_symlink("../outside/list.txt", temp.path / "fido" / "NODELIST.129");
+    const std::string path = temp.file("fido/NODELIST.129");
+    const platform::FileSystem files = platform::real_file_system();
+    platform::DirectoryLock lock;
+    lock.link = link;
+    ASSERT_TRUE(files.find_lock_directory(path, lock));
+    EXPECT_EQ(lock.directory, fs::canonical(temp.path / (replaced ? "fido" : "outside")).string());
+    platform::TemporaryFile file;
+    file.mode = platform::WriteMode::exact;
+    file.link = link;
+    ASSERT_TRUE(files.create_beside(path, file));
+    ASSERT_TRUE(files.write(file, "new list\n"));
+    ASSERT_TRUE(files.flush_to_disk(file));
+    ASSERT_TRUE(files.close(file));
+    ASSERT_TRUE(files.rename_over_target(file));
+    EXPECT_TRUE(files.flush_directory(file));
+    EXPECT_EQ(fs::is_symlink(temp.path / "fido" / "NODELIST.129"), !replaced);
+    EXPECT_EQ(read_file(temp.path / "fido" / "NODELIST.129"), "new list\n");
+    EXPECT_EQ(read_file(temp.path / "outside" / "list.txt"), replaced ? "outside\n" : "new list\n");
+    // A replaced link gives its target's permission bits to nothing; a
+    // followed one keeps them on the target.
+    if (!replaced) {
+      EXPECT_EQ(permission_bits(temp.path / "outside" / "list.txt"), fs::perms(0640));
+    }
+    EXPECT_EQ(names_in(temp.path / "fido"), (std::vector<std::string>{"NODELIST.129"}));
+    EXPECT_EQ(names_in(temp.path / "outside"), (std::vector<std::string>{"list.txt"}));
+  }
+}
+
+// A lock another holder keeps for the whole wait is busy, and the system
+// tells which process holds it (Linux lists it in /proc/locks). Another
+// open of the directory in this process holds it here.
+TEST(PosixFileOperations, ABusyLockNamesItsHolder) {
+  TempDir temp;
+  const platform::FileSystem files = platform::real_file_system();
+  platform::DirectoryLock held;
+  ASSERT_TRUE(files.find_lock_directory(temp.file("nodes.inc"), held));
+  ASSERT_EQ(files.lock_directory(held, 0), platform::LockResult::taken);
+  platform::DirectoryLock waiting;
+  ASSERT_TRUE(files.find_lock_directory(temp.file("routes.txt"), waiting));
+  EXPECT_EQ(files.lock_directory(waiting, 0), platform::LockResult::busy);
+#ifdef __linux__
+  EXPECT_EQ(waiting.holder, static_cast<long>(::getpid()));
+#else
+  EXPECT_EQ(waiting.holder, 0);
+#endif
+  files.unlock_directory(held);
+  EXPECT_EQ(files.lock_directory(waiting, 0), platform::LockResult::taken);
+  files.unlock_directory(waiting);
+}
+
 }  // namespace
 
 #endif  // _WIN32
