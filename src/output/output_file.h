@@ -1,8 +1,8 @@
 // Writing an output file so that it is replaced as a whole: the bytes go
 // to a temporary file beside it, which takes the file's place only once
 // everything was written and has reached the disk, so a reader such as
-// binkd never sees a half-written file. On any failure the temporary file
-// is removed and the earlier file stays as it was.
+// binkd never sees a half-written file. On any failure before the rename
+// the temporary file is removed and the earlier file stays as it was.
 //
 // The file is written in pieces as its lines are made: begin, append as
 // often as needed, then commit; or abandon, which keeps the earlier file.
