@@ -79,11 +79,15 @@ UnpackOutcome unpack_archive(const std::string& archive_path, const ArchiveDay& 
   }
   OutputLocks locks;
   OutputFile file;
-  if (!lock_output_directories(locks, env.files, {target_path}, output_lock_wait_seconds,
-                               console)) {
+  // The list replaces whatever has its name in the folder, a symbolic link
+  // too, so that nothing outside the folder is written through it.
+  const platform::LinkAtName link = platform::LinkAtName::replaced;
+  if (!lock_output_directories(locks, env.files, {target_path}, output_lock_wait_seconds, console,
+                               link)) {
     return UnpackOutcome::not_written;
   }
-  if (!begin_locked_output_file(file, locks, env.files, target_path, platform::WriteMode::exact)) {
+  if (!begin_locked_output_file(file, locks, env.files, target_path, platform::WriteMode::exact,
+                                link)) {
     finish_line_file(target_path, file, console);
     return UnpackOutcome::not_written;
   }

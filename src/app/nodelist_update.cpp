@@ -122,16 +122,19 @@ bool apply_one(Chain& chain, const std::string& diff_name, const std::string& li
     return false;
   }
   // The new list is written as it is made, under the lock of its directory,
-  // byte for byte: it carries its own line ends.
+  // byte for byte: it carries its own line ends. It replaces whatever has
+  // its name, a symbolic link too, so that nothing outside the folder is
+  // written through it.
   OutputLocks locks;
   OutputFile file;
+  const platform::LinkAtName link = platform::LinkAtName::replaced;
   if (!lock_output_directories(locks, chain.env.files, {new_path}, output_lock_wait_seconds,
-                               console)) {
+                               console, link)) {
     chain.update.incomplete = true;
     return false;
   }
-  if (!begin_locked_output_file(file, locks, chain.env.files, new_path,
-                                platform::WriteMode::exact)) {
+  if (!begin_locked_output_file(file, locks, chain.env.files, new_path, platform::WriteMode::exact,
+                                link)) {
     finish_line_file(new_path, file, console);
     chain.update.incomplete = true;
     return false;

@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <vector>
+
 #include "app/nodelist_choice.h"
 #include "app/nodelist_update.h"
 #include "config/settings.h"
@@ -139,18 +141,19 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   if (settings.work_binkdconf == 1) {
     all_done = list_mailer_config(settings, counts, console) && all_done;
   }
-  // The node-line file and the routing file come from one run: a stop
-  // from outside waits until both have taken their places.
-  const auto commit_files = [&]() {
-    if (settings.work_binkdconf != 1 && write_files) {
-      all_done = finish_line_file(settings.binkdout, output.nodes.file, console) && all_done;
+  // The node-line file and the routing file come from one run: both are
+  // written whole before either takes its place, and a stop from outside
+  // waits until both have.
+  if (write_files) {
+    std::vector<LineFile> files;
+    if (settings.work_binkdconf != 1) {
+      files.push_back({settings.binkdout, &output.nodes.file});
     }
-    if (settings.work_itrack == 1 && write_files) {
-      all_done =
-          finish_line_file(settings.itrackroutingfile, output.routes.file, console) && all_done;
+    if (settings.work_itrack == 1) {
+      files.push_back({settings.itrackroutingfile, &output.routes.file});
     }
-  };
-  platform::hold_stops_during(commit_files);
+    all_done = finish_line_files(files, console) && all_done;
+  }
 
   const RunCounters counters{counts.total_entries, counts.flagged_entries, output.nodes.lines};
   console.out(statistic_text(counters));

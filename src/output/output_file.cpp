@@ -41,11 +41,12 @@ OutputFile::~OutputFile() {
 }
 
 bool begin_output_file(OutputFile& file, const platform::FileSystem& files, const std::string& path,
-                       platform::WriteMode mode) {
+                       platform::WriteMode mode, platform::LinkAtName link) {
   abandon_output_file(file);
   file.files = &files;
   file.temporary = platform::TemporaryFile{};
   file.temporary.mode = mode;
+  file.temporary.link = link;
   file.used = 0;
   file.failure.clear();
   if (!files.create_beside(path, file.temporary)) {
@@ -99,7 +100,7 @@ bool append_each_to_output_file(OutputFile& file, std::initializer_list<std::str
 // closed and takes the earlier one's place, and the directory is flushed
 // last, so that the new name is on the disk too. Until the rename the
 // earlier file is there as it was.
-bool commit_output_file(OutputFile& file) {
+bool complete_output_file(OutputFile& file) {
   if (!file.open || !write_gathered(file)) {
     return false;
   }
@@ -107,18 +108,43 @@ bool commit_output_file(OutputFile& file) {
     return fail_open_file(file);
   }
   file.open = false;
-  const bool closed = file.files->close(file.temporary);
-  if (!closed || !file.files->rename_over_target(file.temporary)) {
+  if (!file.files->close(file.temporary)) {
     fail_with_reason(file);
     file.files->remove(file.temporary);
     return false;
   }
-  file.files->flush_directory(file.temporary);
+  file.complete = true;
   return true;
+}
+
+bool place_output_file(OutputFile& file) {
+  if (!file.complete) {
+    return false;
+  }
+  file.complete = false;
+  if (!file.files->rename_over_target(file.temporary)) {
+    fail_with_reason(file);
+    file.files->remove(file.temporary);
+    return false;
+  }
+  return true;
+}
+
+bool flush_placed_output_file(OutputFile& file) {
+  return file.files->flush_directory(file.temporary) || fail_with_reason(file);
+}
+
+bool commit_output_file(OutputFile& file) {
+  return complete_output_file(file) && place_output_file(file) && flush_placed_output_file(file);
 }
 
 void abandon_output_file(OutputFile& file) {
   file.used = 0;
+  if (file.complete) {
+    file.complete = false;
+    file.files->remove(file.temporary);
+    return;
+  }
   if (!file.open) {
     return;
   }

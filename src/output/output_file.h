@@ -1,8 +1,8 @@
 // Writing an output file so that it is replaced as a whole: the bytes go
 // to a temporary file beside it, which takes the file's place only once
 // everything was written and has reached the disk, so a reader such as
-// binkd never sees a half-written file. On any failure the temporary file
-// is removed and the earlier file stays as it was.
+// binkd never sees a half-written file. On any failure before the rename
+// the temporary file is removed and the earlier file stays as it was.
 //
 // The file is written in pieces as its lines are made: begin, append as
 // often as needed, then commit; or abandon, which keeps the earlier file.
@@ -29,6 +29,7 @@ struct OutputFile {
   std::vector<char> piece;  // the piece being gathered, output_piece_size bytes of room
   std::size_t used = 0;     // bytes of `piece` gathered and not yet written
   bool open = false;        // the temporary file exists and is open
+  bool complete = false;    // the temporary file exists, written whole and closed, not yet in place
   // Why the file could not be begun, written or committed, as the system
   // said it; empty when it was not refused or no reason is known.
   std::string failure;
@@ -46,9 +47,11 @@ struct OutputFile {
 // every later call fails. A run begins its files only under the locks of
 // their directories (output/output_locks.h). Lines of text are written in
 // the platform's text mode; a file that carries its own line ends, such as
-// a nodelist, byte for byte.
+// a nodelist, byte for byte. A symbolic link at `path` is followed for an
+// output file and replaced for a list made in the nodelist folder (`link`).
 bool begin_output_file(OutputFile& file, const platform::FileSystem& files, const std::string& path,
-                       platform::WriteMode mode = platform::WriteMode::text);
+                       platform::WriteMode mode = platform::WriteMode::text,
+                       platform::LinkAtName link = platform::LinkAtName::followed);
 
 // Adds bytes to the file. False when they cannot be written; the file is
 // abandoned then, and every later call fails, as it does for a file that
@@ -85,13 +88,28 @@ bool append_joined_to_output_file(OutputFile& file, const Texts&... texts) {
   return true;
 }
 
-// Writes what is left, brings it to the disk, closes the temporary file,
-// puts it in the place of the earlier one and flushes the directory, in
-// this order. False, with the earlier file kept and the temporary removed,
-// when any step before the directory's flush fails, and for a file that is
-// not open: one that could not be begun, or whose append failed.
+// A file is committed in three steps, so that the files of one run can
+// all be completed before any takes its place (output/line_file.h).
+//
+// Writes what is left, brings it to the disk and closes the temporary
+// file. False, with the earlier file kept and the temporary removed, when
+// a step fails, and for a file that is not open: one that could not be
+// begun, or whose append failed.
+bool complete_output_file(OutputFile& file);
+
+// Puts the completed file in the place of the earlier one. False, with
+// the earlier file kept and the temporary removed, when the rename fails,
+// and for a file that is not complete.
+bool place_output_file(OutputFile& file);
+
+// Flushes the directory of the file just placed, so that its new name is
+// on the disk too. False, with the system's reason, when that fails: the
+// file is in its place then, but a power failure may still undo that.
+bool flush_placed_output_file(OutputFile& file);
+
+// The three steps in order: complete, place, flush. False when any fails.
 bool commit_output_file(OutputFile& file);
 
 // Closes and removes the temporary file; the earlier file stays as it was.
-// Does nothing for a file that is not open.
+// Does nothing for a file that is neither open nor complete.
 void abandon_output_file(OutputFile& file);

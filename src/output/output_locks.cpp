@@ -20,13 +20,14 @@ struct WantedLock {
 
 bool lock_output_directories(OutputLocks& locks, const platform::FileSystem& files,
                              const std::vector<std::string>& paths, int wait_seconds,
-                             const Console& console) {
+                             const Console& console, platform::LinkAtName link) {
   unlock_output_directories(locks);
   locks.files = &files;
   locks.refused.clear();
   std::vector<WantedLock> wanted;
   for (const std::string& path : paths) {
     platform::DirectoryLock lock;
+    lock.link = link;
     if (!files.find_lock_directory(path, lock)) {
       locks.refused.emplace_back(path, lock.failure);
       continue;
@@ -57,9 +58,7 @@ bool lock_output_directories(OutputLocks& locks, const platform::FileSystem& fil
       case platform::LockResult::busy:
         unlock_output_directories(locks);
         console.err(message::written_by_another_run(w.paths.front()));
-        if (!w.lock.failure.empty()) {
-          console.err(message::reason(w.lock.failure));
-        }
+        console.err(message::reason(message::lock_held_too_long(wait_seconds, w.lock.holder)));
         return false;
     }
   }
@@ -78,7 +77,7 @@ void unlock_output_directories(OutputLocks& locks) {
 
 bool begin_locked_output_file(OutputFile& file, const OutputLocks& locks,
                               const platform::FileSystem& files, const std::string& path,
-                              platform::WriteMode mode) {
+                              platform::WriteMode mode, platform::LinkAtName link) {
   for (const auto& [refused_path, failure] : locks.refused) {
     if (refused_path == path) {
       abandon_output_file(file);
@@ -86,5 +85,5 @@ bool begin_locked_output_file(OutputFile& file, const OutputLocks& locks,
       return false;
     }
   }
-  return begin_output_file(file, files, path, mode);
+  return begin_output_file(file, files, path, mode, link);
 }

@@ -42,11 +42,14 @@ struct OutputLocks {
 // taken. A directory the system refuses to lock is noted in `refused`,
 // and the others are locked all the same. False when another run held one
 // of them for the whole wait: that is reported on standard error (the
-// path as given, then the system's reason), every lock is given up, and
-// no file of the run is to be written.
+// path as given, then that another run, and which process where the
+// system tells, held the lock so long), every lock is given up, and
+// no file of the run is to be written. The files' directories are found
+// by the rule `link` the files are begun with.
 bool lock_output_directories(OutputLocks& locks, const platform::FileSystem& files,
                              const std::vector<std::string>& paths, int wait_seconds,
-                             const Console& console);
+                             const Console& console,
+                             platform::LinkAtName link = platform::LinkAtName::followed);
 
 // Gives every lock up; nothing is held afterwards.
 void unlock_output_directories(OutputLocks& locks);
@@ -56,4 +59,5 @@ void unlock_output_directories(OutputLocks& locks);
 // system's reason instead.
 bool begin_locked_output_file(OutputFile& file, const OutputLocks& locks,
                               const platform::FileSystem& files, const std::string& path,
-                              platform::WriteMode mode = platform::WriteMode::text);
+                              platform::WriteMode mode = platform::WriteMode::text,
+                              platform::LinkAtName link = platform::LinkAtName::followed);

@@ -65,6 +65,13 @@ enum class WriteMode {
   exact,  // byte for byte, as a nodelist that carries its own line ends
 };
 
+// What a file written in place of `path` does with a symbolic link at
+// that name.
+enum class LinkAtName {
+  followed,  // the link stays, its target gets the new content (output files)
+  replaced,  // the new file takes the link's place, its target stays as it was
+};
+
 // A temporary file beside an output file, open for writing, which is to
 // take that file's place.
 struct TemporaryFile {
@@ -74,6 +81,7 @@ struct TemporaryFile {
   std::string failure;               // the system's text for the last operation on it that failed
   std::uint64_t written = 0;         // bytes written into it so far
   WriteMode mode = WriteMode::text;  // how its bytes reach the disk
+  LinkAtName link = LinkAtName::followed;
 };
 
 // The lock a run holds on the directory of its output files while it
@@ -84,6 +92,8 @@ struct DirectoryLock {
   std::string directory;      // the directory, spelt alike for every path into it
   std::intptr_t handle = -1;  // the platform's handle of the held lock
   std::string failure;        // the system's text for the last operation on it that failed
+  LinkAtName link = LinkAtName::followed;  // as for the files written into it
+  long holder = 0;  // the process that held it too long, where the system tells; else 0
 };
 
 enum class LockResult {
@@ -105,22 +115,25 @@ enum class LockResult {
 // stopped by a signal removes those that are left (prepare_process).
 struct FileSystem {
   // Finds the directory whose lock guards replacing `path`: the one that
-  // holds the file a write to `path` replaces, named alike for every path
-  // into it. False when it cannot be found.
+  // holds the file a write to `path` replaces (by the lock's `link`), named
+  // alike for every path into it. False when it cannot be found.
   std::function<bool(const std::string& path, DirectoryLock& lock)> find_lock_directory;
   // Takes the lock of the directory found, waiting up to `wait_seconds`
   // while another process holds it.
   std::function<LockResult(DirectoryLock& lock, int wait_seconds)> lock_directory;
   // Removes the temporary files that runs which ended without cleaning up
   // (killed, or the power gone) left in the locked directory: no live run
-  // has one there while the lock is held.
+  // has one there while the lock is held. Only names of exactly the
+  // temporary files' pattern are removed, never an operator's own file.
   std::function<void(const DirectoryLock& lock)> remove_stale_temporaries;
   // Gives the lock up.
   std::function<void(DirectoryLock& lock)> unlock_directory;
-  // Creates a new, empty file beside `path` under a name no other file has,
-  // carrying over what the platform keeps of an existing file (owner,
-  // permission bits, attributes) where the file system can hold it. Fails,
-  // leaving nothing behind, when the file at `path` may not be replaced.
+  // Creates a new, empty file beside `path` (by the file's `link`) under a
+  // name no other file has, of the one pattern remove_stale_temporaries
+  // knows, carrying over what the platform keeps of an existing file
+  // (owner, permission bits, attributes) where the file system can hold
+  // it. Fails, leaving nothing behind, when the file at `path` may not be
+  // replaced.
   std::function<bool(const std::string& path, TemporaryFile& file)> create_beside;
   // Writes all of `bytes` at once; in the file's text mode each line feed
   // becomes the platform's text line end, in its exact mode every byte is
@@ -133,9 +146,10 @@ struct FileSystem {
   // Gives the closed file the target's name, replacing the target.
   std::function<bool(TemporaryFile& file)> rename_over_target;
   // Makes the rename reach the disk with the directory that holds the
-  // target, where the platform needs that done apart from the rename.
-  // Only tried: the file has taken its place by then, whatever this gives.
-  std::function<void(const TemporaryFile& file)> flush_directory;
+  // target, where the platform needs that done apart from the rename. The
+  // file has taken its place by then, whatever this gives; false when the
+  // directory could not be flushed.
+  std::function<bool(TemporaryFile& file)> flush_directory;
   // Removes the closed file.
   std::function<bool(const TemporaryFile& file)> remove;
 };

@@ -19,6 +19,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/sysmacros.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -38,10 +41,14 @@
 
 namespace {
 
-// The name every temporary file gets: short, so that even a target whose
-// name is as long as the file system allows can be replaced.
+// The name every temporary file gets: ".nodemill-", the process id, "-",
+// six random letters or digits (mkstemps' own), ".tmp". It is short, so
+// that even a target whose name is as long as the file system allows can
+// be replaced, and of a pattern no operator's file has (".nodemill-backup"
+// is not of it), so that only our own are ever removed as leftovers.
 constexpr std::string_view temporary_prefix = ".nodemill-";
-constexpr std::string_view temporary_template = ".nodemill-XXXXXX";
+constexpr std::string_view temporary_random = "XXXXXX";
+constexpr std::string_view temporary_suffix = ".tmp";
 
 // The temporary files of this process that exist now (see the top).
 std::vector<std::string> open_temporaries;
@@ -272,6 +279,14 @@ std::string link_target(std::string path) {
   return path;
 }
 
+// The file a write to `path` replaces by the rule `link`: for an output
+// file the link's target, for a list made in the nodelist folder the
+// directory entry itself, a link included.
+std::string replaced_path(const std::string& path, platform::LinkAtName link) {
+  const std::string resolved = resolve_letter_case(path);
+  return link == platform::LinkAtName::followed ? link_target(resolved) : resolved;
+}
+
 // A regular file or a directory: what open_for_reading takes.
 bool is_readable_kind(mode_t mode) {
   return S_ISREG(mode) || S_ISDIR(mode);
@@ -295,7 +310,7 @@ bool find_lock_directory(const std::string& path, platform::DirectoryLock& lock)
   if (path.empty()) {
     return failed_with(lock.failure, ENOENT);
   }
-  const std::string target = link_target(resolve_letter_case(path));
+  const std::string target = replaced_path(path, lock.link);
   char* real = ::realpath(directory_of(target).c_str(), nullptr);
   if (real == nullptr) {
     return failed_with(lock.failure, errno);
@@ -303,6 +318,42 @@ bool find_lock_directory(const std::string& path, platform::DirectoryLock& lock)
   lock.directory = real;
   std::free(real);
   return true;
+}
+
+// The process that holds the flock on the file of `fd`, where the system
+// tells: Linux lists every lock in /proc/locks, as "N: FLOCK ADVISORY
+// WRITE PID MAJOR:MINOR:INODE START END"; 0 elsewhere, or when not found.
+long flock_holder(int fd) {
+#ifdef __linux__
+  struct stat st;
+  std::FILE* locks = std::fopen("/proc/locks", "r");
+  if (locks == nullptr || ::fstat(fd, &st) != 0) {
+    if (locks != nullptr) {
+      std::fclose(locks);
+    }
+    return 0;
+  }
+  long found = 0;
+  char line[256];
+  while (found == 0 && std::fgets(line, sizeof line, locks) != nullptr) {
+    char kind[16];
+    long pid = 0;
+    unsigned device_major = 0;
+    unsigned device_minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(line, "%*s %15s %*s %*s %ld %x:%x:%llu", kind, &pid, &device_major,
+                    &device_minor, &inode) == 5 &&
+        std::strcmp(kind, "FLOCK") == 0 && inode == static_cast<unsigned long long>(st.st_ino) &&
+        device_major == major(st.st_dev) && device_minor == minor(st.st_dev)) {
+      found = pid;
+    }
+  }
+  std::fclose(locks);
+  return found;
+#else
+  static_cast<void>(fd);
+  return 0;
+#endif
 }
 
 void pause_briefly() {
@@ -323,6 +374,9 @@ platform::LockResult lock_directory(platform::DirectoryLock& lock, int wait_seco
       continue;
     }
     if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+      if (error == EWOULDBLOCK) {
+        lock.holder = flock_holder(fd);
+      }
       ::close(fd);
       failed_with(lock.failure, error);
       return error == EWOULDBLOCK ? platform::LockResult::busy : platform::LockResult::failed;
@@ -333,9 +387,34 @@ platform::LockResult lock_directory(platform::DirectoryLock& lock, int wait_seco
   return platform::LockResult::taken;
 }
 
-bool is_temporary_name(const std::string& name) {
-  return name.size() == temporary_template.size() &&
-         std::string_view(name).substr(0, temporary_prefix.size()) == temporary_prefix;
+bool is_ascii_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool is_ascii_letter_or_digit(char c) {
+  return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Exactly the pattern create_beside names its files by (see the top).
+bool is_temporary_name(std::string_view name) {
+  const std::size_t fixed =
+      temporary_prefix.size() + 1 + temporary_random.size() + temporary_suffix.size();
+  if (name.size() <= fixed || name.substr(0, temporary_prefix.size()) != temporary_prefix ||
+      name.substr(name.size() - temporary_suffix.size()) != temporary_suffix) {
+    return false;
+  }
+  name.remove_prefix(temporary_prefix.size());
+  name.remove_suffix(temporary_suffix.size());
+  const std::string_view random = name.substr(name.size() - temporary_random.size());
+  const std::string_view process = name.substr(0, name.size() - random.size() - 1);
+  return name[process.size()] == '-' && process.size() <= 10 && process[0] != '0' &&
+         std::all_of(process.begin(), process.end(), is_ascii_digit) &&
+         std::all_of(random.begin(), random.end(), is_ascii_letter_or_digit);
+}
+
+std::string temporary_template_in(const std::string& directory) {
+  return message::joined({directory, temporary_prefix, std::to_string(::getpid()), "-",
+                          temporary_random, temporary_suffix});
 }
 
 void remove_stale_temporaries(const platform::DirectoryLock& lock) {
@@ -374,9 +453,14 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
   if (path.empty()) {
     return failed_with(file.failure, ENOENT);
   }
-  const std::string target = link_target(resolve_letter_case(path));
+  const std::string target = replaced_path(path, file.link);
+  // A link whose place is taken is replaced as a file of its own would be
+  // made: nothing of its target is carried over.
   struct stat old_file;
-  const bool replacing = ::stat(target.c_str(), &old_file) == 0;
+  const bool exists_at_name = ::lstat(target.c_str(), &old_file) == 0;
+  const bool replacing_link = exists_at_name && S_ISLNK(old_file.st_mode);
+  const bool replacing =
+      !replacing_link && (exists_at_name || ::stat(target.c_str(), &old_file) == 0);
   if (replacing && S_ISDIR(old_file.st_mode)) {
     return failed_with(file.failure, EISDIR);
   }
@@ -387,7 +471,7 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
   const mode_t mode = replacing ? (old_file.st_mode & 07777) : new_file_mode();
   const std::size_t slash = target.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string temporary = directory + std::string(temporary_template);
+  std::string temporary = temporary_template_in(directory);
   // Room for the name in the list is made before the file exists, so that
   // the file and its name in the list come into being together; the list
   // grows with the signals held back, as the handler reads it.
@@ -396,7 +480,7 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
   {
     const StopsHeldBack held;
     open_temporaries.reserve(open_temporaries.size() + 1);
-    fd = ::mkstemp(temporary.data());
+    fd = ::mkstemps(temporary.data(), static_cast<int>(temporary_suffix.size()));
     if (fd < 0) {
       return failed_with(file.failure, errno);
     }
@@ -501,12 +585,19 @@ bool rename_over_target(platform::TemporaryFile& file) {
 // The new name reaches the disk with the directory: until the directory
 // is flushed, a power failure can bring back the earlier file, or leave
 // the temporary one.
-void flush_directory(const platform::TemporaryFile& file) {
-  const int directory = ::open(directory_of(file.target).c_str(), O_RDONLY | O_DIRECTORY);
-  if (directory >= 0) {
-    static_cast<void>(::fsync(directory));
-    ::close(directory);
+bool flush_directory(platform::TemporaryFile& file) {
+  const int directory =
+      ::open(directory_of(file.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) {
+    return failed_with(file.failure, errno);
   }
+  int result = 0;
+  do {
+    result = ::fsync(directory);
+  } while (result != 0 && errno == EINTR);
+  const int error = errno;
+  ::close(directory);
+  return result == 0 || failed_with(file.failure, error);
 }
 
 bool remove_file(const platform::TemporaryFile& file) {

@@ -120,9 +120,58 @@ bool failed_with(std::string& failure, DWORD error) {
   return false;
 }
 
-// The name of the temporary files and of the lock file in a directory.
-constexpr const char* temporary_pattern = "~nm*.tmp";
+// The temporary files in a directory are named "~nm", the process id, "_",
+// eight random hexadecimal digits, ".tmp": a pattern no operator's file
+// has, so that only our own are ever removed as leftovers. The search
+// pattern finds more; is_temporary_name keeps exactly ours.
+constexpr std::string_view temporary_prefix = "~nm";
+constexpr std::string_view temporary_suffix = ".tmp";
+constexpr std::size_t temporary_random_digits = 8;
+constexpr const char* temporary_search = "~nm*.tmp";
 constexpr const char* lock_file_name = "~nodemill.lck";
+
+bool is_ascii_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool is_lowercase_hex_digit(char c) {
+  return is_ascii_digit(c) || (c >= 'a' && c <= 'f');
+}
+
+bool is_temporary_name(std::string_view name) {
+  const std::size_t fixed =
+      temporary_prefix.size() + 1 + temporary_random_digits + temporary_suffix.size();
+  if (name.size() <= fixed || name.substr(0, temporary_prefix.size()) != temporary_prefix ||
+      name.substr(name.size() - temporary_suffix.size()) != temporary_suffix) {
+    return false;
+  }
+  name.remove_prefix(temporary_prefix.size());
+  name.remove_suffix(temporary_suffix.size());
+  const std::string_view random = name.substr(name.size() - temporary_random_digits);
+  const std::string_view process = name.substr(0, name.size() - random.size() - 1);
+  return name[process.size()] == '_' && process.size() <= 10 && process[0] != '0' &&
+         std::all_of(process.begin(), process.end(), is_ascii_digit) &&
+         std::all_of(random.begin(), random.end(), is_lowercase_hex_digit);
+}
+
+// Eight hexadecimal digits that differ from call to call and from process
+// to process: the clock's finest count, mixed (xorshift) with the process
+// id and a count of the calls. Uniqueness itself comes from CREATE_NEW.
+std::string random_hex_digits() {
+  static std::uint32_t state = 0;
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  state ^= static_cast<std::uint32_t>(counter.QuadPart) ^ (GetCurrentProcessId() << 16) ^
+           GetTickCount() ^ 0x9e3779b9U;
+  for (int round = 0; round < 3; ++round) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+  }
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08lx", static_cast<unsigned long>(state));
+  return digits;
+}
 
 platform::InputFailure system_failure(DWORD code) {
   return {code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND, system_text(code)};
@@ -232,13 +281,14 @@ platform::LockResult lock_directory(platform::DirectoryLock& lock, int wait_seco
 
 void remove_stale_temporaries(const platform::DirectoryLock& lock) {
   WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((lock.directory + temporary_pattern).c_str(), &found);
+  const HANDLE search = FindFirstFileA((lock.directory + temporary_search).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     return;
   }
   std::vector<std::string> names;
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        is_temporary_name(found.cFileName)) {
       std::string name = lock.directory + found.cFileName;
       lower_in_place(name.data(), name.data() + name.size());
       names.push_back(name);
@@ -263,7 +313,9 @@ void unlock_directory(platform::DirectoryLock& lock) {
 // Creates a new, empty file next to `path` under a name no other file has.
 // Windows refuses to replace a read-only file; Wine would not, so the check
 // is made here for both alike. A hidden or system file stays hidden or
-// system: the temporary file is created with those attributes.
+// system: the temporary file is created with those attributes. A
+// symbolic link at `path` is replaced, whatever the file's `link` says:
+// MoveFileEx renames over the link itself.
 bool create_beside(const std::string& path, platform::TemporaryFile& file) {
   if (path.empty()) {
     return failed_with(file.failure, ERROR_PATH_NOT_FOUND);
@@ -282,10 +334,10 @@ bool create_beside(const std::string& path, platform::TemporaryFile& file) {
       attributes = kept;
     }
   }
-  const std::string stem =
-      directory_part(path) + "~nm" + std::to_string(GetCurrentProcessId()) + "_";
+  const std::string stem = directory_part(path) + std::string(temporary_prefix) +
+                           std::to_string(GetCurrentProcessId()) + "_";
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-    const std::string name = stem + std::to_string(attempt) + ".tmp";
+    const std::string name = stem + random_hex_digits() + std::string(temporary_suffix);
     std::string listed = name;
     const ListHeld held;
     open_temporaries.names.reserve(open_temporaries.names.size() + 1);
@@ -362,7 +414,9 @@ bool rename_over_target(platform::TemporaryFile& file) {
 
 // MoveFileEx with MOVEFILE_WRITE_THROUGH returns once the rename is on
 // the disk; nothing is left to flush.
-void flush_directory(const platform::TemporaryFile&) {}
+bool flush_directory(platform::TemporaryFile&) {
+  return true;
+}
 
 bool remove_file(const platform::TemporaryFile& file) {
   const ListHeld held;

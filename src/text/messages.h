@@ -178,6 +178,23 @@ inline std::string reason(std::string_view why) {
 inline std::string written_by_another_run(std::string_view path) {
   return joined({"FEHLER: ", path, " wird von einem anderen Lauf geschrieben\n"});
 }
+// Why: another run held the lock of the file's directory for the whole
+// wait; the process that held it, where the system tells (0: it does not).
+inline std::string lock_held_too_long(int seconds, long holder) {
+  return joined({"ein anderer Lauf", holder > 0 ? " (Prozess " + std::to_string(holder) + ")" : "",
+                 " hielt die Sperre des Verzeichnisses ", std::to_string(seconds),
+                 " Sekunden lang"});
+}
+// A file of a run that was written completely but not put in place,
+// because the run's other output file could not be written: the two files
+// always come from one run (standard error, with a reason line).
+inline std::string not_replaced(std::string_view path) {
+  return joined({"FEHLER: ", path, " wird nicht ersetzt\n"});
+}
+inline std::string other_file_not_written(std::string_view other_path) {
+  return joined(
+      {other_path, " konnte nicht geschrieben werden, und beide Dateien kommen aus einem Lauf"});
+}
 // Why an output file cannot be replaced where the system gives no reason.
 constexpr std::string_view not_a_regular_file = "keine gewoehnliche Datei";
 

@@ -248,9 +248,11 @@ TEST(NodelistChoice, AnUnpackedFileThatCannotBeWrittenGivesTheNextDay) {
     const bool every_time = busy || step == FileStep::lock;
     const auto failed = [&](const std::string& name) {
       const std::string path = c.path_of(name);
+      const std::string why = busy ? message::lock_held_too_long(60, FaultyFileSystem::busy_holder)
+                                   : label + " failed (test)";
       return (busy ? "" : c.creating(name)) + "err: " +
              (busy ? message::written_by_another_run(path) : message::cannot_be_written(path)) +
-             "err: " + message::reason(label + " failed (test)");
+             "err: " + message::reason(why);
     };
     EXPECT_EQ(c.log, c.unpacking("NODELIST.Z52") + failed("NODELIST.052") +
                          c.unpacking("NODELIST.Z45") +

@@ -284,9 +284,11 @@ TEST(NodelistUpdate, ANewListThatCannotBeWrittenStopsTheChain) {
     u.add("NODEDIFF.136", diff136);
     u.run();
     const std::string label = test_support::step_name(step);
-    const std::string reason = message::reason(label + " failed (test)");
     const std::string path = u.path_of("NODELIST.129");
     const bool busy = step == FileStep::busy;
+    const std::string reason =
+        message::reason(busy ? message::lock_held_too_long(60, FaultyFileSystem::busy_holder)
+                             : label + " failed (test)");
     EXPECT_EQ(u.capture.out,
               u.applying("NODEDIFF.129", "NODELIST.122") + (busy ? "" : u.creating("NODELIST.129")))
         << label;

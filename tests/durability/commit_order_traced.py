@@ -10,7 +10,9 @@ host mode, each with node-line file and routing file, listing mode, which
 writes the routing file alone, and the usual mode on a nodelist whose
 node lines pass 4 MiB: on Linux the writeback of such a file is started
 while it is written (sync_file_range), all of it before the file's fsync,
-so that the fsync waits for the tail alone.
+so that the fsync waits for the tail alone. Where a run writes both files,
+both are flushed and closed before the first rename, so that a failure of
+either keeps both earlier files (refusals_injected.py fails each flush).
 
 usage: commit_order_traced.py --program PATH
 
@@ -142,7 +144,26 @@ def run_traced(strace, program, work, config_lines, targets, env, writeback=Fals
     calls = calls_of(trace)
     for target in targets:
         check_file(calls, target, problems, writeback)
+    if len(targets) > 1:
+        check_both_before_renames(calls, targets, problems)
     return problems
+
+
+def check_both_before_renames(calls, targets, problems):
+    """Every target's temporary file flushed and closed before any rename."""
+    renames = [(k, QUOTED.findall(args)) for k, (name, args) in enumerate(calls)
+               if name.startswith("rename") and len(QUOTED.findall(args)) >= 2
+               and QUOTED.findall(args)[-1] in targets]
+    if len(renames) != len(targets):
+        return  # check_file has said so
+    first_rename = min(k for k, _ in renames)
+    for _, paths in renames:
+        temporary = paths[-2]
+        closes = [k for k, (name, args) in enumerate(calls)
+                  if name == "close" and fd_path(args) == temporary]
+        if not closes or closes[0] > first_rename:
+            problems.append("%s: not flushed and closed before the first rename"
+                            % os.path.basename(paths[-1]))
 
 
 def main():
@@ -205,9 +226,10 @@ def main():
                 for problem in problems:
                     print("  " + problem)
             else:
-                print("%s: %sfsync, close, rename, directory fsync in order for %s" % (
+                print("%s: %sfsync, close, rename, directory fsync in order for %s%s" % (
                     label, "writeback started, " if writeback else "",
-                    ", ".join(os.path.basename(t) for t in targets)))
+                    ", ".join(os.path.basename(t) for t in targets),
+                    ", both closed before the first rename" if len(targets) > 1 else ""))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0

@@ -33,6 +33,8 @@ A case is a folder:
   expect/stderr   standard error (absent: must be empty)
   expect/files/   every file the run writes or changes, as it must be afterwards;
                   any other file must be left exactly as it was
+  expect/removed  optional list of the files the run removes (a dead run's
+                  temporary files); any other file must stay
   expect-windows/ optional: used instead of expect/ for a Windows build, where
                   the systems differ (a directory cannot be opened as a file there)
 
@@ -206,7 +208,11 @@ def main():
             return 1
         after = snapshot(work)
         written = {rel: data for rel, data in after.items() if before.get(rel) != data}
-        vanished = sorted(rel for rel in before if rel not in after)
+        # A link replaced by a file shows its target no more through it;
+        # the target itself is compared under its own name.
+        vanished = sorted(rel for rel in before if rel not in after and not (
+            rel.endswith(" (target)") and not after.get(rel[:-len(" (target)")], b"")
+            .startswith(b"link -> ")))
 
         expect = os.path.join(case, "expect")
         if opts.platform == "windows" and os.path.isdir(os.path.join(case, "expect-windows")):
@@ -222,6 +228,9 @@ def main():
                 if data:
                     with open(os.path.join(expect, label), "wb") as f:
                         f.write(data)
+            if vanished:
+                with open(os.path.join(expect, "removed"), "w") as f:
+                    f.write("".join(rel + "\n" for rel in vanished))
             for rel, data in written.items():
                 path = os.path.join(expect, "files", rel)
                 os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -256,8 +265,15 @@ def main():
         for rel in sorted(written):
             if rel not in expected_files:
                 failures.append(f"file {rel} was written or changed unexpectedly")
+        removed = []
+        if os.path.exists(os.path.join(expect, "removed")):
+            removed = open(os.path.join(expect, "removed")).read().split("\n")
         for rel in vanished:
-            failures.append(f"file {rel} vanished")
+            if rel not in removed:
+                failures.append(f"file {rel} vanished")
+        for rel in removed:
+            if rel and rel in after:
+                failures.append(f"file {rel} was not removed")
 
         check = os.path.join(case, "check.sh")
         if os.path.exists(check):

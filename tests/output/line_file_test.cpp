@@ -2,6 +2,7 @@
 // empty list, and the failures that must leave an existing file as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -176,6 +177,43 @@ TEST(LineFile, WriteFailingPartWayKeepsTheExistingFile) {
     ++entries;
   }
   EXPECT_EQ(entries, 1U);
+}
+#endif
+
+#ifdef _WIN32
+// The node-line file held open by another program (as binkd may hold it
+// while it reads its configuration) cannot be replaced on Windows: the
+// routing file, though written, is then not put in place either, so the
+// two never come from two runs.
+TEST(LineFiles, TheFirstFileHeldOpenKeepsTheSecondOutToo) {
+  TempDir dir;
+  const std::string nodes = dir.file("nodes.inc");
+  const std::string routes = dir.file("routes.txt");
+  write_file(nodes, "old nodes\n");
+  write_file(routes, "old routes\n");
+  const platform::FileSystem files = platform::real_file_system();
+  OutputFile nodes_file;
+  OutputFile routes_file;
+  ASSERT_TRUE(begin_output_file(nodes_file, files, nodes));
+  ASSERT_TRUE(begin_output_file(routes_file, files, routes));
+  ASSERT_TRUE(append_to_output_file(nodes_file, "new nodes\n"));
+  ASSERT_TRUE(append_to_output_file(routes_file, "new routes\n"));
+  std::FILE* reader = std::fopen(nodes.c_str(), "rb");
+  ASSERT_NE(reader, nullptr);
+  CaptureConsole capture;
+  const bool finished =
+      finish_line_files({{nodes, &nodes_file}, {routes, &routes_file}}, capture.console());
+  std::fclose(reader);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(capture.err, "FEHLER: Fehler beim Schreiben von " + nodes +
+                             "\nGrund: Access denied.\nFEHLER: " + routes +
+                             " wird nicht ersetzt\nGrund: " + nodes +
+                             " konnte nicht geschrieben werden, und beide Dateien kommen aus "
+                             "einem Lauf\n");
+  EXPECT_EQ(read_file(nodes), "old nodes\n");
+  EXPECT_EQ(read_file(routes), "old routes\n");
+  EXPECT_EQ(test_support::names_in(dir.slashed()),
+            (std::vector<std::string>{"nodes.inc", "routes.txt"}));
 }
 #endif
 

@@ -169,15 +169,21 @@ TEST(OutputFile, AFailedStepAbandonsTheFile) {
   }
 }
 
-// The file is in its place once renamed: a directory's flush that does
-// not happen fails nothing.
-TEST(OutputFile, TheDirectorysFlushIsOnlyTried) {
+// The file is in its place once renamed; a directory's flush that fails
+// fails the commit all the same, with its reason, as the new name may not
+// be on the disk.
+TEST(OutputFile, AFailedFlushOfTheDirectoryFailsTheCommit) {
   TempDir dir;
   const std::string path = dir.file("nodes.inc");
   write_file(path, earlier_content);
   FaultyFileSystem faulty;
   faulty.failing = FileStep::flush_directory;
-  EXPECT_TRUE(write_in_pieces(faulty.files(), path, {lines_of(10)}));
+  const platform::FileSystem files = faulty.files();
+  OutputFile file;
+  ASSERT_TRUE(begin_output_file(file, files, path));
+  ASSERT_TRUE(append_to_output_file(file, lines_of(10)));
+  EXPECT_FALSE(commit_output_file(file));
+  EXPECT_EQ(file.failure, "flush-directory failed (test)");
   EXPECT_EQ(faulty.calls.back(), "flush-directory nodes.inc");
   EXPECT_EQ(read_file(path), on_disk(lines_of(10)));
   EXPECT_EQ(names_in(dir.path), Names{"nodes.inc"});
@@ -354,45 +360,90 @@ struct FaultyRun {
   std::string path_of(const std::string& name) const { return as_configured(dir.file(name)); }
 };
 
+// How a file stands to its partner, the other output file of the run:
+// each may keep the other out of its place by failing before it.
+struct PartnerFailure {
+  std::string partner;     // the partner's name
+  bool kept_out = false;   // the partner failed, and this file stays out
+  bool keeps_out = false;  // this file failed, and the partner stays out
+};
+
+// In which phase of the commit a step's failure shows: completing (the
+// steps up to the close, a failed creation too), placing, flushing the
+// directory.
+enum class Phase { none, complete, place, flush };
+
+Phase phase_of(FileStep step) {
+  switch (step) {
+    case FileStep::none:
+      return Phase::none;
+    case FileStep::rename:
+      return Phase::place;
+    case FileStep::flush_directory:
+      return Phase::flush;
+    default:
+      return Phase::complete;
+  }
+}
+
 // The calls on one output file and the messages about it, in a run where
 // its writes give `pieces` pieces during the scan and the rest at its
-// commit, with a failure of `step` at its `call`-th call of that step.
+// commit, with a failure of `step` at its `call`-th call of that step, and
+// its partner as `partner` says. A message about the partner that names
+// this file (the partner kept out because this one failed) is among them.
 Calls file_events(const std::string& name, std::size_t pieces, std::size_t rest, FileStep step,
-                  int call) {
+                  int call, const PartnerFailure& partner = {}) {
   const std::string turn = "> erstelle Datei: " + name + "\n";
   const std::string failed = "! FEHLER: Fehler beim Schreiben von " + name + "\n";
   // The reason is the one of the step that failed, not of the clean-up.
   const std::string why = std::string("! Grund: ") + step_name(step) + " failed (test)\n";
   const std::string abandoned[] = {"close " + name, "remove " + name};
+  // This file kept its partner out: the partner's reason names it.
+  const std::string kept_out_why = "! Grund: " + name +
+                                   " konnte nicht geschrieben werden, und beide Dateien kommen "
+                                   "aus einem Lauf\n";
   Calls events = {"create " + name};
+  const auto failed_with = [&](std::initializer_list<std::string> last) {
+    events.insert(events.end(), last);
+    if (partner.keeps_out) {
+      events.push_back(kept_out_why);
+    }
+    return events;
+  };
   if (step == FileStep::create) {
-    return {events[0], turn, failed, why};
+    return failed_with({turn, failed, why});
   }
   for (std::size_t n = 1; n <= pieces; ++n) {
     events.push_back(write_call(name, output_piece_size));
     if (step == FileStep::write && static_cast<std::size_t>(call) == n) {
-      events.insert(events.end(), {abandoned[0], abandoned[1], turn, failed, why});
-      return events;
+      return failed_with({abandoned[0], abandoned[1], turn, failed, why});
     }
   }
   events.push_back(turn);
   events.push_back(write_call(name, rest));
   if (step == FileStep::write) {
-    events.insert(events.end(), {abandoned[0], abandoned[1], failed, why});
-    return events;
+    return failed_with({abandoned[0], abandoned[1], failed, why});
   }
   events.push_back("flush " + name);
   if (step == FileStep::flush || step == FileStep::close) {
-    events.insert(events.end(), {abandoned[0], abandoned[1], failed, why});
-    return events;
+    return failed_with({abandoned[0], abandoned[1], failed, why});
   }
   events.push_back("close " + name);
-  events.push_back("rename " + name);
-  if (step == FileStep::rename) {
-    events.insert(events.end(), {abandoned[1], failed, why});
+  if (partner.kept_out) {
+    events.insert(events.end(), {abandoned[1], "! FEHLER: " + name + " wird nicht ersetzt\n",
+                                 "! Grund: " + partner.partner +
+                                     " konnte nicht geschrieben werden, und beide Dateien kommen "
+                                     "aus einem Lauf\n"});
     return events;
   }
+  events.push_back("rename " + name);
+  if (step == FileStep::rename) {
+    return failed_with({abandoned[1], failed, why});
+  }
   events.push_back("flush-directory " + name);
+  if (step == FileStep::flush_directory) {
+    events.insert(events.end(), {failed, why});
+  }
   return events;
 }
 
@@ -428,7 +479,7 @@ TEST(RunWithFailingFileSystem, EveryStepOfEitherFileWhileTheLinesStream) {
       {"the routing file's close", "routes.txt", FileStep::close, 1},
       {"the rename", "nodes.inc", FileStep::rename, 1},
       {"the routing file's rename", "routes.txt", FileStep::rename, 1},
-      {"the directory's flush, only tried", "nodes.inc", FileStep::flush_directory, 1},
+      {"the directory's flush", "nodes.inc", FileStep::flush_directory, 1},
       {"the routing file's directory's flush", "routes.txt", FileStep::flush_directory, 1},
   };
   for (const bool listing_mode : {false, true}) {
@@ -444,20 +495,42 @@ TEST(RunWithFailingFileSystem, EveryStepOfEitherFileWhileTheLinesStream) {
       run.faulty.failing_file = file;
       run.run(nodelist_text(), listing_mode);
 
-      const bool fails = c.step != FileStep::none && c.step != FileStep::flush_directory;
+      // Both files are completed before either takes its place: a file
+      // that fails up to its close, or the node-line file's rename, keeps
+      // the other out of its place too. A directory's flush that fails
+      // comes after both renames, and keeps nothing out.
+      const Phase phase = phase_of(c.step);
+      const bool fails = phase != Phase::none;
       const bool nodes_fail = fails && file == "nodes.inc";
       const bool routes_fail = fails && file == "routes.txt";
+      const bool keeps_out = !listing_mode && (phase == Phase::complete ||
+                                               (phase == Phase::place && file == "nodes.inc"));
+      const bool nodes_kept_out = keeps_out && routes_fail;
+      const bool routes_kept_out = keeps_out && nodes_fail;
       const std::string why = std::string("Grund: ") + step_name(c.step) + " failed (test)\n";
       const std::string nodes_message =
           "FEHLER: Fehler beim Schreiben von " + run.path_of("nodes.inc") + "\n" + why;
       const std::string routes_message =
           "FEHLER: Fehler beim Schreiben von " + run.path_of("routes.txt") + "\n" + why;
+      const auto kept_out_message = [&run](const std::string& name, const std::string& other) {
+        return "FEHLER: " + run.path_of(name) +
+               " wird nicht ersetzt\nGrund: " + run.path_of(other) +
+               " konnte nicht geschrieben werden, und beide Dateien kommen aus einem Lauf\n";
+      };
+      const std::string failure_message = nodes_fail ? nodes_message : routes_message;
+      const std::string kept_out = nodes_kept_out    ? kept_out_message("nodes.inc", "routes.txt")
+                                   : routes_kept_out ? kept_out_message("routes.txt", "nodes.inc")
+                                                     : "";
       const std::string scanned = "Bearbeite " + run.path_of("nodelist.213") + "\n";
-      const std::string nodes_turn = listing_mode ? ""
-                                                  : "erstelle Datei: " + run.path_of("nodes.inc") +
-                                                        "\n" + (nodes_fail ? nodes_message : "");
-      const std::string routes_turn = "erstelle Datei: " + run.path_of("routes.txt") + "\n" +
-                                      (routes_fail ? routes_message : "");
+      const std::string nodes_turn =
+          listing_mode ? ""
+                       : "erstelle Datei: " + run.path_of("nodes.inc") + "\n" +
+                             (nodes_fail && phase == Phase::complete ? nodes_message : "");
+      const std::string routes_turn =
+          "erstelle Datei: " + run.path_of("routes.txt") + "\n" +
+          (routes_fail && phase == Phase::complete ? routes_message : "");
+      const std::string after_turns =
+          (phase == Phase::place || phase == Phase::flush ? failure_message : "") + kept_out;
       const std::string statistic =
           listing_mode
               ? "3001 - Eintraege gesamt \n3000 - Eintraege mit Flag(s)\n"
@@ -468,28 +541,33 @@ TEST(RunWithFailingFileSystem, EveryStepOfEitherFileWhileTheLinesStream) {
       if (listing_mode) {
         // The listing's report and lines, then the routing file's turn.
         const std::string report = scanned + "Nodes gesamt: 3001\n";
-        const std::string end = binkd_config + routes_turn + statistic;
+        const std::string end = binkd_config + routes_turn + after_turns + statistic;
         EXPECT_EQ(run.both.substr(0, report.size()), report) << label;
         ASSERT_GE(run.both.size(), end.size()) << label;
         EXPECT_EQ(run.both.substr(run.both.size() - end.size()), end) << label;
       } else {
-        EXPECT_EQ(run.both, scanned + nodes_turn + routes_turn + statistic) << label;
+        EXPECT_EQ(run.both, scanned + nodes_turn + routes_turn + after_turns + statistic) << label;
       }
-      EXPECT_EQ(run.err, nodes_fail ? nodes_message : routes_fail ? routes_message : "") << label;
+      EXPECT_EQ(run.err, (fails ? failure_message : "") + kept_out) << label;
       EXPECT_EQ(run.events_of("nodes.inc"),
                 listing_mode ? Calls{}
                              : file_events("nodes.inc", node_pieces, node_rest,
-                                           file == "nodes.inc" ? c.step : FileStep::none, c.call))
+                                           file == "nodes.inc" ? c.step : FileStep::none, c.call,
+                                           {"routes.txt", nodes_kept_out, routes_kept_out}))
           << label;
       EXPECT_EQ(run.events_of("routes.txt"),
                 file_events("routes.txt", route_pieces, route_rest,
-                            file == "routes.txt" ? c.step : FileStep::none, c.call))
+                            file == "routes.txt" ? c.step : FileStep::none, c.call,
+                            {"nodes.inc", routes_kept_out, nodes_kept_out}))
           << label;
+      const bool nodes_new =
+          !listing_mode && !(nodes_fail && phase != Phase::flush) && !nodes_kept_out;
+      const bool routes_new = !(routes_fail && phase != Phase::flush) && !routes_kept_out;
       EXPECT_EQ(read_file(run.dir.path / "nodes.inc"),
-                nodes_fail || listing_mode ? earlier_content : on_disk(node_text()))
+                nodes_new ? on_disk(node_text()) : earlier_content)
           << label;
       EXPECT_EQ(read_file(run.dir.path / "routes.txt"),
-                routes_fail ? earlier_routes : on_disk(route_text()))
+                routes_new ? on_disk(route_text()) : earlier_routes)
           << label;
       EXPECT_EQ(names_in(run.dir.path),
                 (Names{"binkd.cfg", "nodelist.213", "nodemill.cfg", "nodes.inc", "routes.txt"}))
@@ -540,7 +618,8 @@ TEST(RunWithFailingFileSystem, TheLockOfTheOutputDirectory) {
       if (step == FileStep::busy) {
         EXPECT_EQ(run.err, "FEHLER: " + (listing_mode ? routes : nodes) +
                                " wird von einem anderen Lauf geschrieben\n"
-                               "Grund: busy failed (test)\n")
+                               "Grund: ein anderer Lauf (Prozess 4242) hielt die Sperre des "
+                               "Verzeichnisses 60 Sekunden lang\n")
             << label;
         EXPECT_EQ(run.out.find("erstelle Datei"), std::string::npos) << label;
       } else {

@@ -75,7 +75,8 @@ TEST(OutputLocks, ABusyDirectoryGivesUpEveryLock) {
   EXPECT_EQ(faulty.calls, (Calls{"lock a", "lock b", "unlock a"}));
   EXPECT_EQ(capture.err, "FEHLER: " + dir.file("b") +
                              "/nodes.inc wird von einem anderen Lauf geschrieben\n"
-                             "Grund: busy failed (test)\n");
+                             "Grund: ein anderer Lauf (Prozess 4242) hielt die Sperre des "
+                             "Verzeichnisses 0 Sekunden lang\n");
 }
 
 }  // namespace

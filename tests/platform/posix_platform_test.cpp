@@ -303,33 +303,112 @@ TEST(PosixFileOperations, AWritePastTheFileSizeLimitFails) {
 }
 
 // Under the lock of a directory, the temporary files that dead runs left
-// there are removed: files of the temporary files' name and nothing else,
-// and never one of this process's own.
+// there are removed: files of exactly the temporary files' pattern
+// (".nodemill-", a process id, "-", six letters or digits, ".tmp") and
+// nothing else, neither an operator's own file of a like name nor the
+// name of an earlier version's temporary files, and never one of this
+// process's own.
 TEST(PosixFileOperations, StaleTemporariesGoOthersStay) {
   TempDir temp;
   const platform::FileSystem files = platform::real_file_system();
   platform::TemporaryFile own;
   ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), own));
   const std::string own_name = fs::path(own.name).filename().string();
-  for (const char* name : {".nodemill-AbC123", ".nodemill-zz9zz9"}) {
+  EXPECT_EQ(own_name.substr(0, own_name.size() - 11), ".nodemill-" + std::to_string(::getpid()));
+  for (const char* name : {".nodemill-4242-AbC123.tmp", ".nodemill-1-zz9zz9.tmp"}) {
     write_file(temp.path / name, "left by a killed run\n");
   }
-  for (const char* name :
-       {".nodemill-toolong1", ".nodemill-short", "nodemill-abc123", "x.nodemill-abc12"}) {
+  const std::vector<std::string> not_ours = {".nodemill-backup",
+                                             ".nodemill-AbC123",
+                                             ".nodemill-4242-AbC12.tmp",
+                                             ".nodemill-4242-AbC1234.tmp",
+                                             ".nodemill-4242-AbC123",
+                                             ".nodemill--AbC123.tmp",
+                                             ".nodemill-0042-AbC123.tmp",
+                                             ".nodemill-42x-AbC123.tmp",
+                                             ".nodemill-4242-AbC-23.tmp",
+                                             "x.nodemill-4242-AbC123.tmp",
+                                             ".nodemill-12345678901-AbC123.tmp"};
+  for (const std::string& name : not_ours) {
     write_file(temp.path / name, "not ours\n");
   }
-  fs::create_directory(temp.path / ".nodemill-Dir123");
+  fs::create_directory(temp.path / ".nodemill-4242-Dir123.tmp");
   platform::DirectoryLock lock;
   ASSERT_TRUE(files.find_lock_directory(temp.file("nodes.inc"), lock));
   ASSERT_EQ(files.lock_directory(lock, 0), platform::LockResult::taken);
   files.remove_stale_temporaries(lock);
   files.unlock_directory(lock);
-  std::vector<std::string> expected = {".nodemill-Dir123", ".nodemill-short",  ".nodemill-toolong1",
-                                       "nodemill-abc123",  "x.nodemill-abc12", own_name};
+  std::vector<std::string> expected = not_ours;
+  expected.push_back(".nodemill-4242-Dir123.tmp");
+  expected.push_back(own_name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names_in(temp.path), expected);
   EXPECT_TRUE(files.close(own));
   EXPECT_TRUE(files.remove(own));
+}
+
+// A symbolic link at the name of a list made in the nodelist folder is
+// replaced by the new file, its target left as it was; at an output
+// file's name it is followed, and stays a link. The lock is taken on the
+// folder of the name in the first case, of the target in the second.
+TEST(PosixFileOperations, ALinkAtTheNameIsReplacedOrFollowed) {
+  for (const platform::LinkAtName link :
+       {platform::LinkAtName::replaced, platform::LinkAtName::followed}) {
+    const bool replaced = link == platform::LinkAtName::replaced;
+    TempDir temp;
+    fs::create_directory(temp.path / "fido");
+    fs::create_directory(temp.path / "outside");
+    write_file(temp.path / "outside" / "list.txt", "outside\n");
+    fs::permissions(temp.path / "outside" / "list.txt", fs::perms(0640));
+    fs::create_symlink("../outside/list.txt", temp.path / "fido" / "NODELIST.129");
+    const std::string path = temp.file("fido/NODELIST.129");
+    const platform::FileSystem files = platform::real_file_system();
+    platform::DirectoryLock lock;
+    lock.link = link;
+    ASSERT_TRUE(files.find_lock_directory(path, lock));
+    EXPECT_EQ(lock.directory, fs::canonical(temp.path / (replaced ? "fido" : "outside")).string());
+    platform::TemporaryFile file;
+    file.mode = platform::WriteMode::exact;
+    file.link = link;
+    ASSERT_TRUE(files.create_beside(path, file));
+    ASSERT_TRUE(files.write(file, "new list\n"));
+    ASSERT_TRUE(files.flush_to_disk(file));
+    ASSERT_TRUE(files.close(file));
+    ASSERT_TRUE(files.rename_over_target(file));
+    EXPECT_TRUE(files.flush_directory(file));
+    EXPECT_EQ(fs::is_symlink(temp.path / "fido" / "NODELIST.129"), !replaced);
+    EXPECT_EQ(read_file(temp.path / "fido" / "NODELIST.129"), "new list\n");
+    EXPECT_EQ(read_file(temp.path / "outside" / "list.txt"), replaced ? "outside\n" : "new list\n");
+    // A replaced link gives its target's permission bits to nothing; a
+    // followed one keeps them on the target.
+    if (!replaced) {
+      EXPECT_EQ(permission_bits(temp.path / "outside" / "list.txt"), fs::perms(0640));
+    }
+    EXPECT_EQ(names_in(temp.path / "fido"), (std::vector<std::string>{"NODELIST.129"}));
+    EXPECT_EQ(names_in(temp.path / "outside"), (std::vector<std::string>{"list.txt"}));
+  }
+}
+
+// A lock another holder keeps for the whole wait is busy, and the system
+// tells which process holds it (Linux lists it in /proc/locks). Another
+// open of the directory in this process holds it here.
+TEST(PosixFileOperations, ABusyLockNamesItsHolder) {
+  TempDir temp;
+  const platform::FileSystem files = platform::real_file_system();
+  platform::DirectoryLock held;
+  ASSERT_TRUE(files.find_lock_directory(temp.file("nodes.inc"), held));
+  ASSERT_EQ(files.lock_directory(held, 0), platform::LockResult::taken);
+  platform::DirectoryLock waiting;
+  ASSERT_TRUE(files.find_lock_directory(temp.file("routes.txt"), waiting));
+  EXPECT_EQ(files.lock_directory(waiting, 0), platform::LockResult::busy);
+#ifdef __linux__
+  EXPECT_EQ(waiting.holder, static_cast<long>(::getpid()));
+#else
+  EXPECT_EQ(waiting.holder, 0);
+#endif
+  files.unlock_directory(held);
+  EXPECT_EQ(files.lock_directory(waiting, 0), platform::LockResult::taken);
+  files.unlock_directory(waiting);
 }
 
 }  // namespace

@@ -206,18 +206,26 @@ TEST(Win32ReplaceFile, AFileHeldOpenElsewhereStaysWhole) {
 }
 
 // Under the lock of a directory, the temporary files that dead runs left
-// there are removed: files of the temporary files' name and nothing else,
-// and never one of this process's own, though it could be deleted open.
+// there are removed: files of exactly the temporary files' pattern ("~nm",
+// a process id, "_", eight hexadecimal digits, ".tmp") and nothing else,
+// neither an operator's file of a like name nor the name of an earlier
+// version's temporary files, and never one of this process's own, though
+// it could be deleted open.
 TEST(Win32ReplaceFile, StaleTemporariesGoOthersStay) {
   TempDir temp;
   const platform::FileSystem files = platform::real_file_system();
   platform::TemporaryFile own;
   ASSERT_TRUE(files.create_beside(temp.file("nodes.inc"), own));
   const std::string own_name = fs::path(own.name).filename().string();
-  for (const char* name : {"~nm4242_0.tmp", "~NM17_3.TMP"}) {
+  EXPECT_EQ(own_name.substr(0, own_name.size() - 13),
+            "~nm" + std::to_string(GetCurrentProcessId()));
+  for (const char* name : {"~nm4242_0123abcd.tmp", "~nm17_ffffffff.tmp"}) {
     write_file(temp.path / name, "left by a killed run\n");
   }
-  for (const char* name : {"~nm4242_0.txt", "nm4242_0.tmp"}) {
+  std::vector<std::string> expected = {
+      "~nm4242_0.tmp",    "~nmbackup.tmp",        "~nm4242_0123abc.tmp",  "~nm4242_0123abcde.tmp",
+      "~nm_0123abcd.tmp", "~nm4242_0123abcg.tmp", "~nm4242_0123abcd.txt", "nm4242_0123abcd.tmp"};
+  for (const std::string& name : expected) {
     write_file(temp.path / name, "not ours\n");
   }
   platform::DirectoryLock lock;
@@ -225,7 +233,7 @@ TEST(Win32ReplaceFile, StaleTemporariesGoOthersStay) {
   ASSERT_EQ(files.lock_directory(lock, 0), platform::LockResult::taken);
   files.remove_stale_temporaries(lock);
   files.unlock_directory(lock);
-  std::vector<std::string> expected = {"nm4242_0.tmp", "~nm4242_0.txt", own_name};
+  expected.push_back(own_name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names_in(temp.slashed()), expected);
   EXPECT_TRUE(files.close(own));

@@ -22,7 +22,9 @@ CASE is one of:
               nodelist of its own, leave complete files, the node-line
               file and the routing file from one run, and no temporary file
   wait_limit  a run that waits for another longer than 60 seconds gives up
-              with its message and exit status 2, the earlier files kept
+              with its message, which says that another run (on Linux:
+              which process) held the lock so long, and exit status 2, the
+              earlier files kept
   memory      at every memory limit from the smallest the program loads in
               to one it runs in, a run ends complete or with its message,
               status 2, the earlier files kept and no temporary file (POSIX;
@@ -304,10 +306,15 @@ def case_wait_limit(setup):
     finally:
         holder.send_signal(signal.SIGCONT)
     end = setup.line_end()
-    message = b"FEHLER: ./nodes.inc wird von einem anderen Lauf geschrieben" + end + b"Grund: "
+    # Which process held the lock, where the system tells: Linux does;
+    # Windows does not.
+    named = b" (Prozess %d)" % holder.pid if setup.opts.platform == "posix" \
+        and sys.platform.startswith("linux") else b""
+    message = (b"FEHLER: ./nodes.inc wird von einem anderen Lauf geschrieben" + end +
+               b"Grund: ein anderer Lauf" + named +
+               b" hielt die Sperre des Verzeichnisses 60 Sekunden lang" + end)
     check(status == 2, f"the waiting run: exit status {status}, stderr {err!r}")
-    check(err.startswith(message) and err.endswith(end) and err.count(end) == 2 and len(err) > len(message) + 2,
-          f"the waiting run: stderr {err!r}")
+    check(err == message, f"the waiting run: stderr {err!r}, expected {message!r}")
     check(b"erstelle Datei" not in out, f"the waiting run began a file: {out!r}")
     check(60 <= waited < 120, f"the waiting run gave up after {waited:.1f} s")
     setup.check_earlier_files("after the waiting run")

@@ -48,7 +48,7 @@ struct MemoryFiles {
       in_place[file.target] = written[static_cast<std::size_t>(file.handle)];
       return true;
     };
-    f.flush_directory = [](const platform::TemporaryFile&) {};
+    f.flush_directory = [](platform::TemporaryFile&) { return true; };
     f.remove = [](const platform::TemporaryFile&) { return true; };
     return f;
   }

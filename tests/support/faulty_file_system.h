@@ -5,12 +5,11 @@
 //
 // A failing step fails as it can on a real disk: a write after writing
 // part of its bytes, a close after releasing the file, the other steps
-// without doing anything (a directory's flush, which reports nothing, is
-// then left out). A failing step gives the text "STEP failed (test)" as
+// without doing anything. A failing step gives the text "STEP failed (test)" as
 // the system's reason, so that a test sees which reason reaches the
-// message. The directory's lock is "busy" when another run is to hold it
-// for the whole wait, and fails for a reason of the system as "lock"; the
-// failing file then names the directory.
+// message. The directory's lock is "busy" when another run (process
+// busy_holder) is to hold it for the whole wait, and fails for a reason of the system as "lock";
+// the failing file then names the directory.
 #pragma once
 
 #include <filesystem>
@@ -64,6 +63,9 @@ inline const char* step_name(FileStep step) {
 }
 
 struct FaultyFileSystem {
+  // The process that another run holding a "busy" lock is said to be.
+  static constexpr long busy_holder = 4242;
+
   FileStep failing = FileStep::none;
   int failing_call = 1;      // which call of the failing step fails, from 1
   std::string failing_file;  // only calls on the file of this name count; empty: any file
@@ -125,6 +127,7 @@ struct FaultyFileSystem {
           failing_file.empty() || failing_file == directory_name_of(lock.directory);
       if (counted && (failing == FileStep::lock || failing == FileStep::busy)) {
         failed(failing, lock.failure);
+        lock.holder = failing == FileStep::busy ? busy_holder : 0;
         return failing == FileStep::lock ? platform::LockResult::failed
                                          : platform::LockResult::busy;
       }
@@ -158,10 +161,10 @@ struct FaultyFileSystem {
       return fails_now(FileStep::rename, file.target) ? failed(FileStep::rename, file.failure)
                                                       : real.rename_over_target(file);
     };
-    f.flush_directory = [this](const platform::TemporaryFile& file) {
-      if (!fails_now(FileStep::flush_directory, file.target)) {
-        real.flush_directory(file);
-      }
+    f.flush_directory = [this](platform::TemporaryFile& file) {
+      return fails_now(FileStep::flush_directory, file.target)
+                 ? failed(FileStep::flush_directory, file.failure)
+                 : real.flush_directory(file);
     };
     f.remove = [this](const platform::TemporaryFile& file) {
       return !fails_now(FileStep::remove, file.target) && real.remove(file);

@@ -1,0 +1,1 @@
+[ ! -L fido/NODELIST.129 ] || { echo "fido/NODELIST.129 is still a symbolic link"; exit 1; }

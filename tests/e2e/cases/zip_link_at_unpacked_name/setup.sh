@@ -1,0 +1,5 @@
+# A link at the name of the list the archive holds, to a file outside.
+set -e
+mkdir outside
+printf 'kept outside the folder\n' > outside/list.txt
+ln -s ../outside/list.txt fido/NODELIST.052
