@@ -3,6 +3,7 @@
 # is a manual page, formatted as plain text first (no bold, underline or
 # colour sequences), so that Notepad shows it as a terminal shows man.
 # Written under a temporary name first, so a failed run leaves no half file.
+cmake_minimum_required(VERSION 3.25)
 if(GROFF)
   execute_process(COMMAND "${GROFF}" -man -Tascii -P-bcou "${INPUT}"
     OUTPUT_VARIABLE text RESULT_VARIABLE status)

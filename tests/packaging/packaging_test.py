@@ -305,6 +305,17 @@ def test_prefix(args, tmp):
         fail("installing again did not restore the program")
 
 
+def build_package(args, tmp, generator, suffix):
+    """cpack builds one package with `generator` into tmp; returns its path."""
+    out = os.path.join(tmp, "packages")
+    run([args.cpack, "--config", os.path.join(args.build_dir, "CPackConfig.cmake"),
+         "-G", generator, "-B", out])
+    found = [name for name in os.listdir(out) if name.endswith(suffix)]
+    if len(found) != 1:
+        fail("expected one %s, found %s" % (suffix, found))
+    return os.path.join(out, found[0])
+
+
 def test_zip(args, tmp):
     need_tool(args.cpack)
     # The unpacked program lies in no build folder: the emulator is told
