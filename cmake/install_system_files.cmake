@@ -2,16 +2,17 @@
 # /usr): the files whose place or content depends on the prefix given at
 # install time rather than at configure time.
 #
-# - The configuration goes into SYSCONFDIR/nodemill/, SYSCONFDIR being /etc
+# - The configurations go into SYSCONFDIR/nodemill/, SYSCONFDIR being /etc
 #   for the prefixes /usr and /, and PREFIX/etc otherwise. An existing one
 #   is kept: it holds the operator's paths.
-# - The systemd service and timer go into PREFIX/lib/systemd/system/. They
-#   name /usr/bin/Nodemill and /etc/nodemill/nodemill.cfg; under another
-#   prefix those paths are changed to the installed ones.
+# - The systemd units go into NODEMILL_UNIT_DIR, or PREFIX/lib/systemd/system/
+#   when that is empty. They name /usr/bin/Nodemill and /etc/nodemill/;
+#   under another prefix those paths are changed to the installed ones.
 #
-# Set before it runs: NODEMILL_SYSTEM_CONFIG (the configuration to install),
-# NODEMILL_UNITS (the unit files), NODEMILL_BINDIR (the program's directory,
-# relative to the prefix or absolute).
+# Set before it runs: NODEMILL_SYSTEM_CONFIGS (the configurations to
+# install), NODEMILL_UNITS (the unit files), NODEMILL_UNIT_DIR (absolute, or
+# empty), NODEMILL_BINDIR (the program's directory, relative to the prefix
+# or absolute).
 string(REGEX REPLACE "/+$" "" prefix "${CMAKE_INSTALL_PREFIX}")
 if(prefix STREQUAL "/usr" OR prefix STREQUAL "")
   set(sysconfdir /etc)
@@ -25,14 +26,20 @@ else()
 endif()
 
 set(config_dir "${sysconfdir}/nodemill")
-get_filename_component(config_name "${NODEMILL_SYSTEM_CONFIG}" NAME)
-if(EXISTS "$ENV{DESTDIR}${config_dir}/${config_name}")
-  message(STATUS "Kept: $ENV{DESTDIR}${config_dir}/${config_name}")
-else()
-  file(INSTALL "${NODEMILL_SYSTEM_CONFIG}" DESTINATION "${config_dir}")
-endif()
+foreach(config IN LISTS NODEMILL_SYSTEM_CONFIGS)
+  get_filename_component(config_name "${config}" NAME)
+  if(EXISTS "$ENV{DESTDIR}${config_dir}/${config_name}")
+    message(STATUS "Kept: $ENV{DESTDIR}${config_dir}/${config_name}")
+  else()
+    file(INSTALL "${config}" DESTINATION "${config_dir}")
+  endif()
+endforeach()
 
-set(unit_dir "${prefix}/lib/systemd/system")
+if(NODEMILL_UNIT_DIR)
+  set(unit_dir "${NODEMILL_UNIT_DIR}")
+else()
+  set(unit_dir "${prefix}/lib/systemd/system")
+endif()
 foreach(unit IN LISTS NODEMILL_UNITS)
   file(INSTALL "${unit}" DESTINATION "${unit_dir}")
   if(NOT bindir STREQUAL "/usr/bin" OR NOT sysconfdir STREQUAL "/etc")

@@ -9,7 +9,8 @@
 # asks for it fails, and so does a compile of <gtest/gtest.h>), the script
 # succeeds with each configuration of the example, the usual one printing the
 # sample run that the README shows, and the clone holds nothing new
-# afterwards but the script's build folder. Ends after NODEMILL_FRESH_SECONDS
+# afterwards but the script's build folder; then the README's package
+# commands (the Debian package with nocheck, the Windows zip) succeed there. Ends after NODEMILL_FRESH_SECONDS
 # (default 900) at the latest; the temporary folder goes in any case.
 #
 # Without root or unshare, or outside a git checkout, it is skipped with a
@@ -76,6 +77,32 @@ if [ "${1:-}" = --inside ]; then
   if [ "$before" != "$after" ]; then
     fail "scripts/run-example.sh left files outside build-example/:"$'\n'"$(
       diff <(echo "$before") <(echo "$after") || true)"
+  fi
+
+  # The README's package commands, GoogleTest still out of reach: the
+  # Debian package without its tests (the nocheck build option and
+  # profile, which need no GoogleTest), and Nodemill.exe with its zip.
+  if command -v dpkg-buildpackage >/dev/null; then
+    DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -us -uc -b \
+      >"$scratch/deb.log" 2>&1 || {
+      tail -n 40 "$scratch/deb.log"
+      fail "dpkg-buildpackage -b with nocheck failed without GoogleTest"
+    }
+    ls "$scratch"/nodemill_*.deb >/dev/null || fail "dpkg-buildpackage made no .deb"
+    echo "fresh-example: the Debian package builds without GoogleTest (nocheck)"
+  fi
+  if command -v i686-w64-mingw32-g++-posix >/dev/null; then
+    {
+      cmake -S . -B build-win32-release --toolchain cmake/toolchain-mingw-i686.cmake \
+        -DNODEMILL_BUILD_TESTS=OFF &&
+        cmake --build build-win32-release -j "$(nproc)" &&
+        (cd build-win32-release && cpack)
+    } >"$scratch/zip.log" 2>&1 || {
+      tail -n 40 "$scratch/zip.log"
+      fail "the Windows zip's commands failed without GoogleTest"
+    }
+    ls build-win32-release/nodemill-*-win32.zip >/dev/null || fail "cpack made no zip"
+    echo "fresh-example: Nodemill.exe and its zip build without GoogleTest"
   fi
   exit 0
 fi

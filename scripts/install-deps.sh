@@ -10,8 +10,8 @@ packages=(
   binkd                                 # the mailer that reads the node-line file (tests/binkd)
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest   # Nodemill.exe and its tests
   wine wine32:i386                      # running them (wine32 needs the i386 architecture)
-  dpkg-dev groff-base                   # the .deb (dpkg-shlibdeps) and the manual page check
-  lintian systemd                       # Debian's package checker, systemd-analyze verify
+  dpkg-dev debhelper groff-base         # the Debian package (dpkg-buildpackage), the manual page
+  lintian devscripts systemd            # its checker, hardening-check, systemd-analyze verify
   zlib1g-dev libz-mingw-w64-dev         # zlib for zipped nodelists: natively, and static for Windows
   git                                   # the fresh clone of scripts/check-fresh-example.sh
   strace                                # tracing the commit of output files (tests/durability)

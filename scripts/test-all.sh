@@ -5,7 +5,9 @@
 # (sanitize), a bounded run of every fuzz target (fuzz, by scripts/fuzz.sh),
 # then Nodemill.exe for 32-bit Windows with its tests under Wine (windows).
 # After the native stage, scripts/check-fresh-example.sh runs the README's
-# first command in a fresh clone where GoogleTest cannot be found.
+# first command in a fresh clone where GoogleTest cannot be found, and
+# scripts/check-debian-package.sh builds, checks, installs and purges the
+# Debian package from a fresh clone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -30,6 +32,8 @@ echo "== native build and tests"
 build_and_test native
 echo "== The example run as a fresh machine sees it: a fresh clone, GoogleTest hidden"
 "$root/scripts/check-fresh-example.sh"
+echo "== The Debian package: dpkg-buildpackage from a fresh clone, lintian, install and purge"
+"$root/scripts/check-debian-package.sh"
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 # Unit and end-to-end tests alike run the sanitized code. Any report ends
 # the process with an abort (the test preset sets the options), which fails

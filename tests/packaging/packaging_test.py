@@ -14,24 +14,20 @@
            in PREFIX/etc/nodemill, the units name the program and the
            configuration there, systemd-analyze verify accepts them (where it
            is installed), and installing again keeps an edited configuration.
-  deb      cpack builds the .deb into a temporary folder: dpkg-deb shows a
-           Depends line computed from the program's libraries, the conffile,
-           the units and the links; lintian reports no error and no warning;
-           the packaged program names its version and runs the example as
-           well.
-  dpkg     (as root) dpkg installs the .deb into a throwaway root with its own
-           package database: the installed program runs the example, an
-           edited configuration survives installing the package again, "dpkg
-           -r" leaves only the configuration and "dpkg -P" leaves nothing.
-  zip      (the Windows build) cpack builds the .zip into a temporary folder; it
-           must hold the program, a configuration, the manual page, the licence
-           and the example, and the unpacked program must name its version and
-           run the example as well.
+  zip      (the Windows build) cpack builds the .zip into a temporary folder:
+           everything lies in one folder Nodemill-VERSION, which holds the
+           program, the configuration, README.txt, the manual as plain text,
+           the licence and the example; every text file has CR LF line ends
+           only; the unpacked program must name its version and run the
+           example as well.
   manpage  groff formats the manual page with every warning enabled and must
            print none.
 
+The Debian package itself, built by dpkg-buildpackage from debian/, is checked
+by scripts/check-debian-package.sh.
+
 Exit status 77 marks a test as skipped: a tool it needs is missing (outside CI;
-with CI set, a missing tool fails the test), or the dpkg test runs without root.
+with CI set, a missing tool fails the test).
 """
 
 import argparse
@@ -52,22 +48,29 @@ PROGRAM_LINK = "usr/bin/nodemill"
 MAN_PAGE = "usr/share/man/man1/Nodemill.1.gz"
 MAN_LINK = "usr/share/man/man1/nodemill.1.gz"
 SYSTEM_CONFIG = "etc/nodemill/nodemill.cfg"
+# The configurations installed into /etc/nodemill: FidoNet's, and a second
+# network's for the template units.
+SYSTEM_CONFIGS = ("nodemill.cfg", "fsxnet.cfg")
 UNIT_DIR = "usr/lib/systemd/system"
-UNITS = ("nodemill.service", "nodemill.timer")
+UNITS = ("nodemill.service", "nodemill.timer", "nodemill@.service", "nodemill@.timer")
 DOC_DIR = "usr/share/doc/nodemill"
 EXAMPLE = DOC_DIR + "/examples/run"
 CRON = DOC_DIR + "/examples/nodemill.cron"
 # Every file that a package or a /usr install holds, links apart.
 # The example's configurations: the usual node lines, the binkp host mode.
 EXAMPLE_CONFIGS = ("nodemill.cfg", "nodemill-binkp.cfg")
-INSTALLED_FILES = ([PROGRAM, MAN_PAGE, SYSTEM_CONFIG, CRON, DOC_DIR + "/copyright",
+INSTALLED_FILES = ([PROGRAM, MAN_PAGE, CRON, DOC_DIR + "/copyright",
                     DOC_DIR + "/changelog.gz"] +
                    [EXAMPLE + "/" + name for name in EXAMPLE_CONFIGS] +
-                   [UNIT_DIR + "/" + name for name in UNITS])
+                   [UNIT_DIR + "/" + name for name in UNITS] +
+                   ["etc/nodemill/" + name for name in SYSTEM_CONFIGS])
 # Link, target.
 INSTALLED_LINKS = ((PROGRAM_LINK, "Nodemill"), (MAN_LINK, "Nodemill.1.gz"))
-ZIP_CONTENTS = (["Nodemill.exe", "nodemill.cfg", "doc/Nodemill.1", "LICENSE.txt"] +
-                ["examples/run/" + name for name in EXAMPLE_CONFIGS])
+# Below the zip's one folder Nodemill-VERSION; all but the program are text
+# files, with CR LF line ends.
+ZIP_CONTENTS = (["Nodemill.exe", "nodemill.cfg", "README.txt", "Nodemill.txt", "LICENSE.txt"] +
+                ["examples/run/" + name for name in EXAMPLE_CONFIGS + ("NODELIST.038",
+                                                                      "NODELIST.045")])
 
 # The command that runs a program of the build under test (for example
 # "wine" for the Windows program); set from --prefix.
@@ -197,13 +200,14 @@ def check_debian_tree(root, args, tmp):
     if not os.access(os.path.join(root, PROGRAM), os.X_OK):
         fail(PROGRAM + " is not executable")
 
-    same_as_source = [(SYSTEM_CONFIG, ("examples", "system", "nodemill.cfg"))]
+    same_as_source = [("etc/nodemill/" + name, ("examples", "system", name))
+                      for name in SYSTEM_CONFIGS]
     same_as_source += [(UNIT_DIR + "/" + name, ("examples", "system", name)) for name in UNITS]
     for rel, source in same_as_source:
         if read(os.path.join(root, rel)) != read(source_file(args, *source)):
             fail("%s differs from %s" % (rel, os.path.join(*source)))
     compressed = ((MAN_PAGE, ("doc", "Nodemill.1")),
-                  (DOC_DIR + "/changelog.gz", ("packaging", "debian", "changelog")))
+                  (DOC_DIR + "/changelog.gz", ("debian", "changelog")))
     for rel, source in compressed:
         data = read(os.path.join(root, rel))
         if gzip.decompress(data) != read(source_file(args, *source)):
@@ -283,7 +287,11 @@ def test_prefix(args, tmp):
     exec_start = "ExecStart=%s %s\n" % (program, config)
     if exec_start not in service:
         fail("%s lacks %r:\n%s" % (units[0], exec_start, service))
-    verify_units(units, os.path.join(prefix, "share", "man"))
+    # The templates with an instance name, as systemctl names them.
+    instances = [os.path.join(unit_dir, name.replace("@.", "@fsxnet."))
+                 for name in UNITS if "@." in name]
+    verify_units([unit for unit in units if "@." not in unit] + instances,
+                 os.path.join(prefix, "share", "man"))
 
     # Installing again keeps the operator's configuration, and only that.
     edited = read(config) + b"; edited by the operator\n"
@@ -297,13 +305,6 @@ def test_prefix(args, tmp):
         fail("installing again did not restore the program")
 
 
-def control_field(info, name):
-    for line in info.splitlines():
-        if line.strip().startswith(name + ":"):
-            return line.split(":", 1)[1].strip()
-    return None
-
-
 def build_package(args, tmp, generator, suffix):
     """cpack builds one package with `generator` into tmp; returns its path."""
     out = os.path.join(tmp, "packages")
@@ -315,140 +316,38 @@ def build_package(args, tmp, generator, suffix):
     return os.path.join(out, found[0])
 
 
-def check_lintian(deb):
-    """Debian's own verdict on the package: no error and no warning."""
-    if not have_check_tool("lintian", "lintian"):
-        return
-    command = ["lintian", "--fail-on", "error,warning"]
-    if os.geteuid() == 0:
-        command.append("--allow-root")
-    result = subprocess.run(command + [deb], capture_output=True)
-    report = result.stdout.decode(errors="replace")
-    if result.returncode != 0 or re.search(r"^[EW]: ", report, re.MULTILINE):
-        fail("lintian exited with %d:\n%s%s" %
-             (result.returncode, report, result.stderr.decode(errors="replace")))
-
-
-def test_deb(args, tmp):
-    for tool in (args.cpack, "dpkg-deb", "dpkg-shlibdeps"):
-        need_tool(tool)
-    deb = build_package(args, tmp, "DEB", ".deb")
-
-    info = run(["dpkg-deb", "-I", deb])
-    expected_fields = {"Package": "nodemill", "Version": args.version, "Section": "net"}
-    for name, value in expected_fields.items():
-        if control_field(info, name) != value:
-            fail("control field %s is %r, expected %r\n%s" %
-                 (name, control_field(info, name), value, info))
-    for name in ("Maintainer", "Description", "Architecture"):
-        if not control_field(info, name):
-            fail("control field %s is missing\n%s" % (name, info))
-    depends = control_field(info, "Depends") or ""
-    # Computed from the program's libraries: the C library at least, with
-    # the version that dpkg-shlibdeps derives from the symbols used.
-    if "libc6 (>=" not in depends:
-        fail("Depends is not computed from the program: %r\n%s" % (depends, info))
-    conffiles = run(["dpkg-deb", "-I", deb, "conffiles"])
-    if conffiles != "/" + SYSTEM_CONFIG + "\n":
-        fail("conffiles is %r, expected only /%s" % (conffiles, SYSTEM_CONFIG))
-
-    check_lintian(deb)
-
-    root = os.path.join(tmp, "unpacked")
-    run(["dpkg-deb", "-x", deb, root])
-    check_depends(os.path.join(root, PROGRAM), depends)
-    check_debian_tree(root, args, tmp)
-
-
-# The Debian package of each library the program may link.
-LIBRARY_PACKAGES = {"libc.so.6": "libc6", "libz.so.1": "zlib1g", "libstdc++.so.6": "libstdc++6",
-                    "libgcc_s.so.1": "libgcc-s1"}
-
-
-def check_depends(program, depends):
-    """Every library the packaged program needs is in Depends, with a version:
-    zlib1g as soon as the program inflates zipped nodelists."""
-    if not have_check_tool("objdump", "binutils"):
-        return
-    needed = re.findall(r"^\s*NEEDED\s+(\S+)", run(["objdump", "-p", program]), re.MULTILINE)
-    for library in needed:
-        package = LIBRARY_PACKAGES.get(library)
-        if package and not re.search(r"(^|[ ,|])%s \(>= " % re.escape(package), depends):
-            fail("the program needs %s, but Depends lacks %s: %r" % (library, package, depends))
-
-
-def files_below(root, leave_out):
-    """Files and links below root, as paths relative to it, but for leave_out."""
-    found = []
-    for folder, dirs, files in os.walk(root):
-        rel_folder = os.path.relpath(folder, root)
-        dirs[:] = [d for d in dirs if os.path.normpath(os.path.join(rel_folder, d)) != leave_out]
-        found += [os.path.normpath(os.path.join(rel_folder, name)) for name in files]
-        found += [os.path.normpath(os.path.join(rel_folder, name)) for name in dirs
-                  if os.path.islink(os.path.join(folder, name))]
-    return sorted(found)
-
-
-def test_dpkg(args, tmp):
-    for tool in (args.cpack, "dpkg", "dpkg-deb", "dpkg-shlibdeps"):
-        need_tool(tool)
-    if os.geteuid() != 0:
-        print("SKIP: dpkg installs packages only as root")
-        sys.exit(SKIP)
-    deb = build_package(args, tmp, "DEB", ".deb")
-    # A root of its own with an empty package database: the machine's own
-    # packages and database stay untouched. The maintainer scripts run
-    # outside a chroot and see DPKG_ROOT, which makes them leave systemd alone.
-    root = os.path.join(tmp, "root")
-    admin = os.path.join(root, "var", "lib", "dpkg")
-    for folder in ("info", "updates", "triggers"):
-        os.makedirs(os.path.join(admin, folder))
-    open(os.path.join(admin, "status"), "w").close()
-
-    def dpkg(*action):
-        run(["dpkg", "--root=" + root, "--log=" + os.path.join(tmp, "dpkg.log"),
-             "--force-script-chrootless"] + list(action))
-
-    def status():
-        result = subprocess.run(["dpkg-query", "--admindir=" + admin, "-W",
-                                 "-f=${Status}", "nodemill"], capture_output=True)
-        return result.stdout.decode() if result.returncode == 0 else "unknown"
-
-    # The libraries of the machine serve the program; the empty database
-    # does not know them.
-    dpkg("--force-depends", "-i", deb)
-    check_debian_tree(root, args, tmp)
-
-    config = os.path.join(root, SYSTEM_CONFIG)
-    edited = read(config) + b"; edited by the operator\n"
-    with open(config, "wb") as handle:
-        handle.write(edited)
-    dpkg("--force-depends", "-i", deb)
-    if read(config) != edited:
-        fail("installing the package again replaced the edited configuration")
-
-    dpkg("-r", "nodemill")
-    left = files_below(root, os.path.join("var", "lib", "dpkg"))
-    if left != [SYSTEM_CONFIG] or status() != "deinstall ok config-files":
-        fail("after dpkg -r: status %r, left %s" % (status(), left))
-    dpkg("-P", "nodemill")
-    left = files_below(root, os.path.join("var", "lib", "dpkg"))
-    if left or os.path.exists(os.path.join(root, "etc", "nodemill")) or status() != "unknown":
-        fail("after dpkg -P: status %r, left %s" % (status(), left))
-
-
 def test_zip(args, tmp):
     need_tool(args.cpack)
     # The unpacked program lies in no build folder: the emulator is told
     # which Wine prefix to use.
     os.environ.setdefault("NODEMILL_WINEPREFIX", os.path.join(args.build_dir, "wineprefix"))
-    root = os.path.join(tmp, "unpacked")
+    unpacked = os.path.join(tmp, "unpacked")
+    top = "Nodemill-%s/" % args.version
     with zipfile.ZipFile(build_package(args, tmp, "ZIP", ".zip")) as archive:
         names = archive.namelist()
+        outside = [name for name in names if not name.startswith(top)]
+        if outside:
+            fail("the archive holds more than the folder %s: %s" % (top, outside))
         for rel in ZIP_CONTENTS:
-            if rel not in names:
-                fail(rel + " is not in the archive\n" + "\n".join(names))
-        archive.extractall(root)
+            if top + rel not in names:
+                fail(top + rel + " is not in the archive\n" + "\n".join(names))
+        for name in names:
+            if name.endswith("/") or name.endswith(".exe"):
+                continue
+            data = archive.read(name)
+            if data.count(b"\n") != data.count(b"\r\n") or b"\r\n" not in data:
+                fail("%s has line ends other than CR LF" % name)
+        archive.extractall(unpacked)
+        readme = archive.read(top + "README.txt").decode()
+    # What a Windows operator needs from README.txt: installing, the
+    # configuration, the include line, a first run, binkd -d, the Task
+    # Scheduler, binkd's -C.
+    for needed in (top.rstrip("/"), "nodemill.cfg", "include c:/binkd/nodemill-nodes.inc",
+                   "Nodemill.exe C:\\Nodemill-%s\\nodemill.cfg" % args.version, "binkd.exe -d",
+                   "schtasks /create ", " -C "):
+        if needed not in readme:
+            fail("README.txt does not say %r" % needed)
+    root = os.path.join(unpacked, top)
     check_version(os.path.join(root, "Nodemill.exe"), args)
     check_runs_like_build(os.path.join(root, "Nodemill.exe"),
                           os.path.join(root, "examples", "run"), args, tmp)
@@ -464,7 +363,7 @@ def test_manpage(args, tmp):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=("install", "prefix", "deb", "dpkg", "zip", "manpage"))
+    parser.add_argument("mode", choices=("install", "prefix", "zip", "manpage"))
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--build-dir")
     parser.add_argument("--program", help="the built program")
@@ -477,8 +376,8 @@ def main():
     PREFIX.extend(shlex.split(args.prefix))
     tmp = tempfile.mkdtemp(prefix="nodemill-" + args.mode + "-")
     try:
-        tests = {"install": test_install, "prefix": test_prefix, "deb": test_deb,
-                 "dpkg": test_dpkg, "zip": test_zip, "manpage": test_manpage}
+        tests = {"install": test_install, "prefix": test_prefix, "zip": test_zip,
+                 "manpage": test_manpage}
         tests[args.mode](args, tmp)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
