@@ -156,8 +156,8 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   console.out(statistic_text(counters));
   // A damaged nodelist, a diff that does not fit it, or an archive that
   // cannot be read, is told apart from every other failure.
-  if (scan == ScanResult::check_value_wrong || update.diff_misfit || choice.archive_unreadable ||
-      update.archive_unreadable) {
+  if (scan == ScanResult::check_value_wrong || scan == ScanResult::check_value_missing ||
+      update.diff_misfit || choice.archive_unreadable || update.archive_unreadable) {
     return exit_damaged_nodelist;
   }
   return all_done && !update.incomplete && !choice.write_failed ? exit_complete : exit_incomplete;

@@ -191,6 +191,22 @@ inline std::string check_value_wrong(std::string_view path, unsigned expected, u
                  ", berechnet ", five_digits(computed), "\n"});
 }
 
+// The nodelist carries no check value while the check is on (standard
+// error, after the scan, instead of the output files), and why: the text
+// of the reason line that follows.
+inline std::string check_value_missing(std::string_view path) {
+  return joined({"FEHLER: keine Pruefsumme in ", path, "\n"});
+}
+namespace missing_value_reason {
+constexpr std::string_view empty = "die Datei ist leer";
+constexpr std::string_view cut_in_first_line =
+    "die Datei endet in Zeile 1, vor der Pruefsumme (abgeschnitten)";
+constexpr std::string_view not_a_header =
+    "Zeile 1 ist keine Kopfzeile einer Nodeliste (sie beginnt nicht mit \";A\")";
+constexpr std::string_view no_value_at_end =
+    "Zeile 1 endet nicht mit einem Doppelpunkt und einer Pruefsumme von 0 bis 65535";
+}  // namespace missing_value_reason
+
 // The listing of the binkd configuration: its report, then its lines; a
 // file that cannot be opened is reported by cannot_be_opened and this.
 inline std::string listing_report(int total_entries, std::string_view nodescan, int flagged_entries,

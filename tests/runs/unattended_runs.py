@@ -51,6 +51,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from nodelist_header import with_check_value  # noqa: E402
+
 SKIP = 77
 
 EARLIER_NODES = b"node 2:999/1@fidonet earlier.example - # earlier\n"
@@ -74,16 +77,11 @@ def check(condition, text):
 
 def write_list(path, net, nodes):
     """A nodelist of one net whose nodes all publish a host."""
-    with open(path, "w", newline="") as f:
-        f.write(f"Host,{net},Net_{net},City,Ann_Smith,-Unpublished-,300,CM\r\n")
-        chunk = []
-        for n in range(1, nodes + 1):
-            chunk.append(f",{n},Sys_{n},Town,Op_{n},-Unpublished-,300,CM,IBN:host{n}.n{net}.example\r\n")
-            if len(chunk) == 10000:
-                f.write("".join(chunk))
-                chunk = []
-        f.write("".join(chunk))
-        f.write("\x1a")
+    lines = [f"Host,{net},Net_{net},City,Ann_Smith,-Unpublished-,300,CM\r\n"]
+    for n in range(1, nodes + 1):
+        lines.append(f",{n},Sys_{n},Town,Op_{n},-Unpublished-,300,CM,IBN:host{n}.n{net}.example\r\n")
+    with open(path, "wb") as f:
+        f.write(with_check_value(("".join(lines) + "\x1a").encode()))
 
 
 class Setup:
