@@ -195,8 +195,10 @@ void unpack_zipped_diffs(Chain& chain, const std::string& list_word) {
       continue;
     }
     const std::string name = plain != nullptr ? plain->name : given.member_name;
-    switch (unpack_archive(path, given, path_of(chain, name), chain.env)) {
+    switch (unpack_archive(path, given, {chain.directory, name, archive.write_year, false},
+                           chain.env)) {
       case UnpackOutcome::unpacked:
+      case UnpackOutcome::made_meanwhile:
         note_written(chain, name);
         break;
       case UnpackOutcome::archive_unreadable:

@@ -51,7 +51,9 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   if (!choice.found) {
     console.out(message::no_nodelist_found);
     console.err(message::reason(choice.reason));
-    return exit_no_nodelist;
+    // When an archive's list could not be written, the failure is one of
+    // writing, as any output file's, not a missing nodelist.
+    return choice.write_failed ? exit_incomplete : exit_no_nodelist;
   }
   // The nodediffs beside it bring it up to date first, when they are
   // wanted; the newest list made is then the one converted.

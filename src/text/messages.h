@@ -79,6 +79,14 @@ inline std::string no_archive_gave_a_list(std::string_view directory, std::strin
   return joined({"im Verzeichnis ", directory, " gibt es aus dem Jahr ", std::to_string(year),
                  " nur Archive mit \"", word, "\" im Namen, und keines ergab eine Nodeliste"});
 }
+// The same, but an archive's list could not be written (the failure was
+// reported above): the archives are not said to hold nothing.
+inline std::string archive_list_not_written(std::string_view directory, std::string_view word,
+                                            int year) {
+  return joined({"im Verzeichnis ", directory, " gibt es aus dem Jahr ", std::to_string(year),
+                 " nur Archive mit \"", word,
+                 "\" im Namen, und die entpackte Nodeliste konnte nicht geschrieben werden"});
+}
 }  // namespace locator_reason
 
 // Why an input file cannot be opened where the program refuses it itself:
@@ -289,6 +297,16 @@ inline std::string size_differs(std::string_view name, std::uint64_t made, std::
 inline std::string crc_differs(std::string_view name, std::string_view stated,
                                std::string_view computed) {
   return joined({"CRC-32 von ", name, " falsch: erwartet ", stated, ", berechnet ", computed});
+}
+// The nodelist in a sound archive is damaged: its check value is wrong,
+// or it has none (REASON: why, as for a plain list).
+inline std::string list_check_value_wrong(std::string_view name, unsigned expected,
+                                          unsigned computed) {
+  return joined({"Pruefsumme von ", name, " falsch: erwartet ", five_digits(expected),
+                 ", berechnet ", five_digits(computed)});
+}
+inline std::string list_without_check_value(std::string_view name, std::string_view reason) {
+  return joined({"keine Pruefsumme in ", name, ": ", reason});
 }
 inline std::string read_failed(std::string_view system_text) {
   return joined({"Lesefehler: ", system_text});
