@@ -107,6 +107,13 @@ inline std::string applying_nodediff(std::string_view diff_path, std::string_vie
 inline std::string nodediff_does_not_fit(std::string_view diff_path, std::string_view list_path) {
   return joined({"FEHLER: NODEDIFF ", diff_path, " passt nicht zu ", list_path, "\n"});
 }
+// A nodediff later than the list converted that no list here takes: a gap
+// in the chain, or a diff that arrived empty or damaged.
+inline std::string nodediff_fits_no_list(std::string_view diff_path) {
+  return joined({"FEHLER: NODEDIFF ", diff_path, " passt zu keiner Nodeliste\n"});
+}
+constexpr std::string_view line_one_fits_no_list =
+    "Zeile 1 des Nodediffs ist Zeile 1 keiner Nodeliste hier";
 // A nodediff or a nodelist that cannot be read while the diffs are
 // applied, or their directory that cannot be listed (standard error).
 inline std::string cannot_be_read(std::string_view path) {
