@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/made_meanwhile.h"
+#include "nodelist/nodelist_check.h"
 #include "nodelist/zip_archive.h"
 #include "output/line_file.h"
 #include "output/output_file.h"
@@ -65,8 +67,21 @@ void report_unreadable_archive(const Console& console, const std::string& archiv
 }
 
 UnpackOutcome unpack_archive(const std::string& archive_path, const ArchiveDay& given,
-                             const std::string& target_path, const RunEnvironment& env) {
+                             const UnpackTarget& target, const RunEnvironment& env) {
   const Console& console = env.console;
+  const std::string target_path = target.directory + target.name;
+  // The list replaces whatever has its name in the folder, a symbolic link
+  // too, so that nothing outside the folder is written through it.
+  const platform::LinkAtName link = platform::LinkAtName::replaced;
+  OutputLocks locks;
+  if (!lock_output_directories(locks, env.files, {target_path}, output_lock_wait_seconds, console,
+                               link)) {
+    return UnpackOutcome::not_written;
+  }
+  // Another run may have unpacked it while this one waited for the lock.
+  if (!made_meanwhile(env, target.directory, target.name, target.made_since_year).empty()) {
+    return UnpackOutcome::made_meanwhile;
+  }
   console.out(message::unpacking(archive_path));
   OpenArchive archive;
   std::string reason;
@@ -77,21 +92,19 @@ UnpackOutcome unpack_archive(const std::string& archive_path, const ArchiveDay& 
   if (archive.member.name != given.member_name) {
     return unreadable(console, archive_path, std::string(message::zip_reason::changed_while_read));
   }
-  OutputLocks locks;
   OutputFile file;
-  // The list replaces whatever has its name in the folder, a symbolic link
-  // too, so that nothing outside the folder is written through it.
-  const platform::LinkAtName link = platform::LinkAtName::replaced;
-  if (!lock_output_directories(locks, env.files, {target_path}, output_lock_wait_seconds, console,
-                               link)) {
-    return UnpackOutcome::not_written;
-  }
   if (!begin_locked_output_file(file, locks, env.files, target_path, platform::WriteMode::exact,
                                 link)) {
     finish_line_file(target_path, file, console);
     return UnpackOutcome::not_written;
   }
-  const auto write = [&file](std::string_view bytes) { return append_to_output_file(file, bytes); };
+  NodelistCheck check;
+  const auto write = [&file, &check, &target](std::string_view bytes) {
+    if (target.check) {
+      check_nodelist_bytes(check, bytes);
+    }
+    return append_to_output_file(file, bytes);
+  };
   switch (unpack_zip_member(archive.source, archive.member, write, reason)) {
     case UnpackResult::archive_broken:
       abandon_output_file(file);
@@ -100,6 +113,20 @@ UnpackOutcome unpack_archive(const std::string& archive_path, const ArchiveDay& 
       // The failed write has abandoned the file; its turn reports why.
     case UnpackResult::unpacked:
       break;
+  }
+  // A damaged list never takes its place: it would hide a sound archive of
+  // its day that arrives later.
+  if (target.check && file.open) {
+    const NodelistCheckOutcome outcome = nodelist_check_outcome(check);
+    if (!outcome.has_header || !check_value_holds(outcome)) {
+      abandon_output_file(file);
+      return unreadable(console, archive_path,
+                        outcome.has_header
+                            ? message::zip_reason::list_check_value_wrong(
+                                  archive.member.name, outcome.expected, outcome.computed)
+                            : message::zip_reason::list_without_check_value(
+                                  archive.member.name, missing_value_reason(outcome.missing)));
+    }
   }
   return finish_line_file(target_path, file, console) ? UnpackOutcome::unpacked
                                                       : UnpackOutcome::not_written;

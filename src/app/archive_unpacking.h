@@ -10,7 +10,8 @@
 // - The file is inflated in pieces straight into a temporary file beside
 //   the archive, byte for byte, under the lock of its directory, and takes
 //   its place only once ZIP's CRC-32 and the stated size have been checked,
-//   like every output file. A broken archive leaves nothing behind.
+//   like every output file. A broken archive leaves nothing behind, nor
+//   does a nodelist whose check value is missing or wrong.
 // - Archives are never changed or removed.
 #pragma once
 
@@ -39,14 +40,28 @@ void report_unreadable_archive(const Console& console, const std::string& archiv
 
 enum class UnpackOutcome {
   unpacked,            // the file has taken its place
+  made_meanwhile,      // another run made it meanwhile: it is taken as it is
   archive_unreadable,  // reported; nothing written
   not_written,         // reported as every output file is; nothing written
 };
 
-// Prints "Entpacke ARCHIVE", then unpacks the file that read_archive_day
-// found in the archive (`given`) into `target_path`, replacing that file as
-// a whole, and announces it by "erstelle Datei: TARGET". The archive is read
-// once more; a container that no longer holds `given`'s file counts as
-// broken.
+// Where the file of an archive goes: its name in the archive's directory,
+// and the year since which a file of that name is the same file, made by
+// another run meanwhile. A nodelist's check value (`check` on) is verified
+// before it takes its place: one without a check value, or with a wrong
+// one, is not kept, and the archive counts as unreadable.
+struct UnpackTarget {
+  std::string directory;
+  std::string name;
+  int made_since_year = 0;
+  bool check = false;
+};
+
+// Takes the lock of the target's directory and looks whether the file has
+// been made meanwhile; if not, prints "Entpacke ARCHIVE", then unpacks the
+// file that read_archive_day found in the archive (`given`) into the
+// target, replacing that file as a whole, and announces it by "erstelle
+// Datei: TARGET". The archive is read once more; a container that no
+// longer holds `given`'s file counts as broken.
 UnpackOutcome unpack_archive(const std::string& archive_path, const ArchiveDay& given,
-                             const std::string& target_path, const RunEnvironment& env);
+                             const UnpackTarget& target, const RunEnvironment& env);

@@ -20,16 +20,19 @@ struct GivenArchive {
 // Unpacks the archives of `day` into its file, named `target`, in turn
 // until one is; false when none is. A file that cannot be written ends the
 // day: the others would go into the same place.
-bool unpack_day(int day, const std::vector<GivenArchive>& archives, const std::string& directory,
-                const std::string& target, const RunEnvironment& env, NodelistChoice& choice) {
+bool unpack_day(int day, const std::vector<GivenArchive>& archives, const UnpackTarget& target,
+                const RunEnvironment& env, NodelistChoice& choice) {
   for (const GivenArchive& archive : archives) {
     if (archive.given.day != day) {
       continue;
     }
-    switch (unpack_archive(directory + archive.name, archive.given,
-                           directory + (target.empty() ? archive.given.member_name : target),
-                           env)) {
+    UnpackTarget into = target;
+    if (into.name.empty()) {
+      into.name = archive.given.member_name;
+    }
+    switch (unpack_archive(target.directory + archive.name, archive.given, into, env)) {
       case UnpackOutcome::unpacked:
+      case UnpackOutcome::made_meanwhile:
         return true;
       case UnpackOutcome::not_written:
         choice.write_failed = true;
@@ -80,14 +83,18 @@ NodelistChoice choose_nodelist(const Settings& settings, const LocatedNodelist& 
                                     [day](const GivenArchive& a) { return a.given.day == day; });
     // An earlier file of that day is replaced under its own name, which
     // the scan finds; without one the archive names the file.
-    if (plain_there || !zipped ||
-        unpack_day(day, archives, directory, plain != nullptr ? plain->name : "", env, choice)) {
+    const UnpackTarget target{directory, plain != nullptr ? plain->name : "", located.year,
+                              settings.work_crccheck == 1};
+    if (plain_there || !zipped || unpack_day(day, archives, target, env, choice)) {
       choice.found = true;
       choice.day = day;
       return choice;
     }
   }
-  choice.reason = message::locator_reason::no_archive_gave_a_list(
-      directory, nodelist_candidate_word(parts.base_name), located.year);
+  const std::string word = nodelist_candidate_word(parts.base_name);
+  choice.reason =
+      choice.write_failed
+          ? message::locator_reason::archive_list_not_written(directory, word, located.year)
+          : message::locator_reason::no_archive_gave_a_list(directory, word, located.year);
   return choice;
 }

@@ -12,6 +12,10 @@
 //   its archives are unpacked into it, in the byte order of their names,
 //   until one is; when none is, or its file cannot be written, the next
 //   day is taken. A day of the plain copies alone is converted as it is.
+//   While the check is on, an archive whose list lacks its check value,
+//   or carries a wrong one, gives no list (app/archive_unpacking.h).
+// - When no day gives a list, the reason says whether an archive's list
+//   could not be written, or no archive gave one.
 // - The unpacked file is named as the one the scan then reads: a file of
 //   that day in another letter case (last year's, say) is replaced under
 //   its own name, and without one it takes the name the archive gives it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/archive_unpacking.h"
+#include "app/made_meanwhile.h"
 #include "nodelist/nodediff.h"
 #include "nodelist/nodediff_search.h"
 #include "nodelist/zip_archive.h"
@@ -72,23 +73,24 @@ void report_unread(Chain& chain, std::string_view message, const std::string& re
 
 enum class Reporting { all, none };
 
-// Line 1 of the file `name` in the directory. False when the file has
-// none, or when it cannot be read: that is reported unless `reporting` is
-// none (the scan reports it of the list it reads).
-bool read_line_one(Chain& chain, const std::string& name, std::string& line, Reporting reporting) {
+// Line 1 of the file `name` in the directory. A file that cannot be opened
+// or read is reported unless `reporting` is none (the scan reports it of
+// the list it reads), and gives read_error.
+FirstLineRead read_line_one(Chain& chain, const std::string& name, std::string& line,
+                            Reporting reporting) {
   const std::string path = path_of(chain, name);
   SourceFile file;
   if (!open_source(path, file)) {
     if (reporting == Reporting::all) {
       report_unread(chain, message::cannot_be_opened(path), file.failure);
     }
-    return false;
+    return FirstLineRead::read_error;
   }
   const FirstLineRead read = read_first_line(file, line);
   if (read == FirstLineRead::read_error && reporting == Reporting::all) {
     report_unread(chain, message::cannot_be_read(path), file.failure);
   }
-  return read == FirstLineRead::found;
+  return read;
 }
 
 // A list written now: the chain's listing holds it as of the current year.
@@ -102,63 +104,74 @@ void note_written(Chain& chain, const std::string& name) {
   }
 }
 
-// Applies the diff `diff_name` to the list `list_name`, writing the result
-// as `new_name`. False, reported, when it is not written.
-bool apply_one(Chain& chain, const std::string& diff_name, const std::string& list_name,
-               const std::string& new_name) {
+enum class Applied {
+  written,
+  made_meanwhile,  // another run made the new list while this one waited for the lock
+  failed,          // reported
+};
+
+// Applies the diff `diff` to the list `list_name`, writing the result as
+// `new_name`; a result another run made meanwhile is taken as it is, its
+// name as on disk in `made_name`.
+Applied apply_one(Chain& chain, const NodediffFile& diff, const std::string& list_name,
+                  const std::string& new_name, std::string& made_name) {
   const Console& console = chain.env.console;
-  const std::string diff_path = path_of(chain, diff_name);
+  const std::string diff_path = path_of(chain, diff.name);
   const std::string list_path = path_of(chain, list_name);
   const std::string new_path = path_of(chain, new_name);
-  console.out(message::applying_nodediff(diff_path, list_path));
-  SourceFile list;
-  SourceFile diff;
-  if (!open_source(list_path, list)) {
-    report_unread(chain, message::cannot_be_opened(list_path), list.failure);
-    return false;
-  }
-  if (!open_source(diff_path, diff)) {
-    report_unread(chain, message::cannot_be_opened(diff_path), diff.failure);
-    return false;
-  }
   // The new list is written as it is made, under the lock of its directory,
   // byte for byte: it carries its own line ends. It replaces whatever has
   // its name, a symbolic link too, so that nothing outside the folder is
   // written through it.
   OutputLocks locks;
-  OutputFile file;
   const platform::LinkAtName link = platform::LinkAtName::replaced;
   if (!lock_output_directories(locks, chain.env.files, {new_path}, output_lock_wait_seconds,
                                console, link)) {
     chain.update.incomplete = true;
-    return false;
+    return Applied::failed;
   }
+  made_name = made_meanwhile(chain.env, chain.directory, new_name, diff.write_year);
+  if (!made_name.empty()) {
+    return Applied::made_meanwhile;
+  }
+  console.out(message::applying_nodediff(diff_path, list_path));
+  SourceFile list;
+  SourceFile diff_file;
+  if (!open_source(list_path, list)) {
+    report_unread(chain, message::cannot_be_opened(list_path), list.failure);
+    return Applied::failed;
+  }
+  if (!open_source(diff_path, diff_file)) {
+    report_unread(chain, message::cannot_be_opened(diff_path), diff_file.failure);
+    return Applied::failed;
+  }
+  OutputFile file;
   if (!begin_locked_output_file(file, locks, chain.env.files, new_path, platform::WriteMode::exact,
                                 link)) {
     finish_line_file(new_path, file, console);
     chain.update.incomplete = true;
-    return false;
+    return Applied::failed;
   }
   const auto write = [&file](std::string_view bytes) { return append_to_output_file(file, bytes); };
   const NodediffResult result =
-      apply_nodediff(list, diff, write, chain.settings.work_crccheck == 1);
+      apply_nodediff(list, diff_file, write, chain.settings.work_crccheck == 1);
   switch (result.failure) {
     case NodediffFailure::none:
     case NodediffFailure::write_failed:
       // A failed write has abandoned the file; its turn reports why.
       if (finish_line_file(new_path, file, console)) {
-        return true;
+        return Applied::written;
       }
       chain.update.incomplete = true;
-      return false;
+      return Applied::failed;
     case NodediffFailure::list_read_failed:
       abandon_output_file(file);
       report_unread(chain, message::cannot_be_read(list_path), list.failure);
-      return false;
+      return Applied::failed;
     case NodediffFailure::diff_read_failed:
       abandon_output_file(file);
-      report_unread(chain, message::cannot_be_read(diff_path), diff.failure);
-      return false;
+      report_unread(chain, message::cannot_be_read(diff_path), diff_file.failure);
+      return Applied::failed;
     default:
       break;
   }
@@ -166,7 +179,40 @@ bool apply_one(Chain& chain, const std::string& diff_name, const std::string& li
   console.err(message::nodediff_does_not_fit(diff_path, list_path));
   console.err(message::reason(nodediff_failure_reason(result)));
   chain.update.diff_misfit = true;
-  return false;
+  return Applied::failed;
+}
+
+// A diff left over once the chain has ended.
+struct UnappliedDiff {
+  NodediffFile file;
+  bool has_line_one = false;
+};
+
+// Reports each diff left over that is later than the list converted (its
+// day in the year it was last written after the list's day in its year):
+// a gap in the chain, or a diff that arrived empty or damaged, would
+// otherwise leave the same stale list converted week after week. An older
+// one is last weeks' and stays silent.
+void report_unapplied(Chain& chain, std::vector<UnappliedDiff> left, const std::string& list_name) {
+  const platform::DirEntry* list = entry_named(chain.entries, list_name);
+  const int list_year = list != nullptr ? list->write_year : chain.env.current_year;
+  const auto later = [&chain, list_year](const UnappliedDiff& diff) {
+    return diff.file.write_year > list_year ||
+           (diff.file.write_year == list_year && diff.file.day > chain.update.day);
+  };
+  left.erase(std::remove_if(left.begin(), left.end(),
+                            [&later](const UnappliedDiff& diff) { return !later(diff); }),
+             left.end());
+  std::sort(left.begin(), left.end(), [](const UnappliedDiff& a, const UnappliedDiff& b) {
+    return a.file.name < b.file.name;
+  });
+  for (const UnappliedDiff& diff : left) {
+    chain.env.console.err(message::nodediff_fits_no_list(path_of(chain, diff.file.name)));
+    chain.env.console.err(
+        message::reason(diff.has_line_one ? std::string(message::line_one_fits_no_list)
+                                          : message::diff_without_first_line(longest_first_line)));
+    chain.update.diff_misfit = true;
+  }
 }
 
 // Unpacks the zipped diffs (see the top), in the byte order of their
@@ -198,8 +244,10 @@ void unpack_zipped_diffs(Chain& chain, const std::string& list_word) {
       continue;
     }
     const std::string name = plain != nullptr ? plain->name : given.member_name;
-    switch (unpack_archive(path, given, path_of(chain, name), chain.env)) {
+    switch (unpack_archive(path, given, {chain.directory, name, archive.write_year, false},
+                           chain.env)) {
       case UnpackOutcome::unpacked:
+      case UnpackOutcome::made_meanwhile:
         note_written(chain, name);
         break;
       case UnpackOutcome::archive_unreadable:
@@ -239,17 +287,28 @@ NodelistUpdate update_nodelist(const Settings& settings, int day, const RunEnvir
 
   std::vector<NodediffFile> diffs;
   std::vector<NodediffCandidate> candidates;
+  std::vector<UnappliedDiff> without_line_one;
   for (const NodediffFile& diff :
        find_nodediffs(chain.entries, settings.nodediff_word, list_word)) {
     std::string line;
-    if (read_line_one(chain, diff.name, line, Reporting::all)) {
-      diffs.push_back(diff);
-      candidates.push_back({diff.day, line});
+    switch (read_line_one(chain, diff.name, line, Reporting::all)) {
+      case FirstLineRead::found:
+        diffs.push_back(diff);
+        candidates.push_back({diff.day, line});
+        break;
+      case FirstLineRead::none:
+        without_line_one.push_back({diff, false});
+        break;
+      case FirstLineRead::read_error:
+        break;
     }
   }
+  // The chain ends where no diff applies, or where one fails (reported).
+  bool broken_off = false;
   while (!candidates.empty()) {
     std::string line;
-    if (!read_line_one(chain, list_name, line, Reporting::none)) {
+    if (read_line_one(chain, list_name, line, Reporting::none) != FirstLineRead::found) {
+      broken_off = true;
       break;
     }
     const std::size_t chosen = choose_nodediff(line, candidates);
@@ -261,15 +320,27 @@ NodelistUpdate update_nodelist(const Settings& settings, int day, const RunEnvir
     candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
     const std::string new_name = next_list_name(list_name, diff.day);
     const platform::DirEntry* made = entry_named(chain.entries, new_name);
+    std::string made_name;
     if (made != nullptr && made->write_year >= diff.write_year) {
       list_name = made->name;
-    } else if (apply_one(chain, diff.name, list_name, new_name)) {
-      note_written(chain, new_name);
-      list_name = new_name;
     } else {
-      break;
+      const Applied applied = apply_one(chain, diff, list_name, new_name, made_name);
+      if (applied == Applied::failed) {
+        broken_off = true;
+        break;
+      }
+      list_name = applied == Applied::written ? new_name : made_name;
+      note_written(chain, list_name);
     }
     chain.update.day = diff.day;
+  }
+  // Where the chain ended because no diff applied, the later diffs left
+  // fit no list here.
+  if (!broken_off) {
+    for (const NodediffFile& diff : diffs) {
+      without_line_one.push_back({diff, true});
+    }
+    report_unapplied(chain, without_line_one, list_name);
   }
   return chain.update;
 }

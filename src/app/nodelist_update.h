@@ -25,6 +25,14 @@
 //   (app/archive_unpacking.h), unless the plain diff of that day is there
 //   already, written in the archive's year or later; the search then finds
 //   them like any other diff.
+// - Once no diff applies, each diff left that is later than the list the
+//   run converts (its day in the year it was last written after the
+//   list's day in the list's year) is reported: it fits no list here (a
+//   gap in the chain, or a diff that arrived empty or damaged). Older ones
+//   stay silent. Not after a failure, which is reported already.
+// - Under the lock of the directory, a new list (or an unpacked diff) is
+//   looked for once more, and one that another run made meanwhile is taken
+//   (app/made_meanwhile.h).
 // - A file whose name makes it a nodelist candidate is never a diff.
 // - The lists and diffs it is made from are never changed or removed, nor
 //   are the archives.
@@ -36,7 +44,8 @@
 
 struct NodelistUpdate {
   int day = 0;                      // the day of the newest list, which the run converts
-  bool diff_misfit = false;         // a diff did not apply, or its result's check value was wrong
+  bool diff_misfit = false;         // a diff did not apply, its result's check value was wrong,
+                                    // or a later diff fits no list
   bool incomplete = false;          // a file could not be read, or a new list or diff not written
   bool archive_unreadable = false;  // a zipped diff could not be read
 };

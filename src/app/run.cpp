@@ -53,7 +53,9 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   if (!choice.found) {
     console.out(message::no_nodelist_found);
     console.err(message::reason(choice.reason));
-    return exit_no_nodelist;
+    // When an archive's list could not be written, the failure is one of
+    // writing, as any output file's, not a missing nodelist.
+    return choice.write_failed ? exit_incomplete : exit_no_nodelist;
   }
   // The nodediffs beside it bring it up to date first, when they are
   // wanted; the newest list made is then the one converted.
@@ -159,8 +161,8 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   console.out(statistic_text(counters));
   // A damaged nodelist, a diff that does not fit it, or an archive that
   // cannot be read, is told apart from every other failure.
-  if (scan == ScanResult::check_value_wrong || update.diff_misfit || choice.archive_unreadable ||
-      update.archive_unreadable) {
+  if (scan == ScanResult::check_value_wrong || scan == ScanResult::check_value_missing ||
+      update.diff_misfit || choice.archive_unreadable || update.archive_unreadable) {
     return exit_damaged_nodelist;
   }
   return all_done && !update.incomplete && !choice.write_failed ? exit_complete : exit_incomplete;

@@ -6,6 +6,7 @@
 #include "platform/byte_blocks.h"
 #include "platform/byte_chunks.h"
 #include "platform/crc_folding.h"
+#include "text/messages.h"
 
 // The CRC is computed 64 bytes at a time by carry-less multiplication
 // where the processor has it (platform/crc_folding.h, which folds them
@@ -260,6 +261,7 @@ void check_nodelist_bytes(NodelistCheck& check, std::string_view bytes) {
     if (feed == nullptr && marker == nullptr) {
       return;
     }
+    check.first_line_ended = feed != nullptr;
     end_first_line(check);
     const std::size_t taken = feed != nullptr ? line_part + 1 : n;
     p += taken;
@@ -275,8 +277,34 @@ void check_nodelist_bytes(NodelistCheck& check, std::string_view bytes) {
 
 NodelistCheckOutcome nodelist_check_outcome(const NodelistCheck& check) {
   // A file without a line feed is all first line.
-  if (!first_line_is_header(check)) {
-    return {};
+  if (first_line_is_header(check)) {
+    return {true, MissingValue::none, static_cast<std::uint16_t>(check.value), check.crc};
   }
-  return {true, static_cast<std::uint16_t>(check.value), check.crc};
+  NodelistCheckOutcome outcome;
+  if (check.first_line_size == 0 && !check.first_line_ended) {
+    outcome.missing = MissingValue::empty;
+  } else if (!check.begins_like_header) {
+    outcome.missing = MissingValue::not_a_header;
+  } else if (!check.first_line_ended) {
+    outcome.missing = MissingValue::cut_in_first_line;
+  } else {
+    outcome.missing = MissingValue::no_value_at_end;
+  }
+  return outcome;
+}
+
+std::string_view missing_value_reason(MissingValue missing) {
+  namespace reason = message::missing_value_reason;
+  switch (missing) {
+    case MissingValue::empty:
+      return reason::empty;
+    case MissingValue::cut_in_first_line:
+      return reason::cut_in_first_line;
+    case MissingValue::not_a_header:
+      return reason::not_a_header;
+    case MissingValue::none:
+    case MissingValue::no_value_at_end:
+      break;
+  }
+  return reason::no_value_at_end;
 }

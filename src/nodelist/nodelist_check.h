@@ -48,6 +48,7 @@ struct NodelistCheck {
 
   // The first line, as far as it has arrived.
   std::size_t first_line_size = 0;
+  bool first_line_ended = false;    // its line feed has arrived
   bool begins_like_header = false;  // its first two bytes are ";A"
   HeaderTail tail = HeaderTail::other;
   int value_digits = 0;     // the digits at its end, once `tail` has reached them
@@ -64,10 +65,21 @@ struct NodelistCheck {
 // Takes the next raw bytes of the file.
 void check_nodelist_bytes(NodelistCheck& check, std::string_view bytes);
 
+// Why a list carries no check value: a distributed nodelist always does,
+// so one without is a damaged or a foreign file.
+enum class MissingValue : unsigned char {
+  none,               // it has a header
+  empty,              // its text is empty (no byte, or a 0x1A first)
+  cut_in_first_line,  // the text ends inside a first line that begins like a header
+  not_a_header,       // the first line does not begin with ";A"
+  no_value_at_end,    // it does, but it does not end in a check value
+};
+
 struct NodelistCheckOutcome {
-  bool has_header = false;     // false: the list carries no check value, nothing to compare
-  std::uint16_t expected = 0;  // the header's value
-  std::uint16_t computed = 0;  // the value of the body
+  bool has_header = false;  // false: the list carries no check value, nothing to compare
+  MissingValue missing = MissingValue::none;  // why, when it carries none
+  std::uint16_t expected = 0;                 // the header's value
+  std::uint16_t computed = 0;                 // the value of the body
 };
 
 // What the bytes taken so far give, once the file was read to its end (or
@@ -78,3 +90,6 @@ NodelistCheckOutcome nodelist_check_outcome(const NodelistCheck& check);
 inline bool check_value_holds(const NodelistCheckOutcome& outcome) {
   return !outcome.has_header || outcome.expected == outcome.computed;
 }
+
+// The text of the reason line for a list that carries no check value.
+std::string_view missing_value_reason(MissingValue missing);

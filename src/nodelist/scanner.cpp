@@ -163,8 +163,18 @@ ScanResult scan_nodelist(const std::string& path, const std::string& default_zon
     console.err(message::reason(reader.failure));
     return ScanResult::read_error;
   }
+  if (value_check == ValueCheck::off) {
+    return ScanResult::complete;
+  }
+  // Every distributed nodelist carries its check value: a list without is
+  // an empty, cut or foreign file, refused like one whose value is wrong.
   const NodelistCheckOutcome outcome = nodelist_check_outcome(check);
-  if (value_check == ValueCheck::on && !check_value_holds(outcome)) {
+  if (!outcome.has_header) {
+    console.err(message::check_value_missing(path));
+    console.err(message::reason(missing_value_reason(outcome.missing)));
+    return ScanResult::check_value_missing;
+  }
+  if (!check_value_holds(outcome)) {
     console.err(message::check_value_wrong(path, outcome.expected, outcome.computed));
     return ScanResult::check_value_wrong;
   }

@@ -52,7 +52,8 @@ enum class ScanResult {
   complete,
   cannot_open,
   read_error,
-  check_value_wrong  // read to its end, but its body does not give its header's check value
+  check_value_wrong,   // read to its end, but its body does not give its header's check value
+  check_value_missing  // read to its end, but it has no header with a check value
 };
 
 // Whether the check value in the nodelist's header is compared with its
@@ -81,9 +82,10 @@ bool scan_lines(TextReader& reader, const std::string& default_zone, const FlagL
 
 // Prints "Bearbeite PATH", then opens and scans the nodelist at `path`.
 // Reports a nodelist that cannot be opened, a read error, and, once the
-// list was read to its end, a check value that does not match, on the
-// console's standard error; the first two with the reason on the next
-// line. A read error wins: a list not read to its end is not checked.
+// list was read to its end while the check is on, a check value that is
+// missing or does not match, on the console's standard error; all but the
+// wrong value with the reason on the next line. A read error wins: a list
+// not read to its end is not checked.
 ScanResult scan_nodelist(const std::string& path, const std::string& default_zone,
                          const FlagList& flags, ValueCheck value_check, const EntrySink& sink,
                          ScanCounts& counts, const Console& console);

@@ -79,6 +79,14 @@ inline std::string no_archive_gave_a_list(std::string_view directory, std::strin
   return joined({"im Verzeichnis ", directory, " gibt es aus dem Jahr ", std::to_string(year),
                  " nur Archive mit \"", word, "\" im Namen, und keines ergab eine Nodeliste"});
 }
+// The same, but an archive's list could not be written (the failure was
+// reported above): the archives are not said to hold nothing.
+inline std::string archive_list_not_written(std::string_view directory, std::string_view word,
+                                            int year) {
+  return joined({"im Verzeichnis ", directory, " gibt es aus dem Jahr ", std::to_string(year),
+                 " nur Archive mit \"", word,
+                 "\" im Namen, und die entpackte Nodeliste konnte nicht geschrieben werden"});
+}
 }  // namespace locator_reason
 
 // Why an input file cannot be opened where the program refuses it itself:
@@ -99,6 +107,13 @@ inline std::string applying_nodediff(std::string_view diff_path, std::string_vie
 inline std::string nodediff_does_not_fit(std::string_view diff_path, std::string_view list_path) {
   return joined({"FEHLER: NODEDIFF ", diff_path, " passt nicht zu ", list_path, "\n"});
 }
+// A nodediff later than the list converted that no list here takes: a gap
+// in the chain, or a diff that arrived empty or damaged.
+inline std::string nodediff_fits_no_list(std::string_view diff_path) {
+  return joined({"FEHLER: NODEDIFF ", diff_path, " passt zu keiner Nodeliste\n"});
+}
+constexpr std::string_view line_one_fits_no_list =
+    "Zeile 1 des Nodediffs ist Zeile 1 keiner Nodeliste hier";
 // A nodediff or a nodelist that cannot be read while the diffs are
 // applied, or their directory that cannot be listed (standard error).
 inline std::string cannot_be_read(std::string_view path) {
@@ -208,6 +223,22 @@ inline std::string check_value_wrong(std::string_view path, unsigned expected, u
                  ", berechnet ", five_digits(computed), "\n"});
 }
 
+// The nodelist carries no check value while the check is on (standard
+// error, after the scan, instead of the output files), and why: the text
+// of the reason line that follows.
+inline std::string check_value_missing(std::string_view path) {
+  return joined({"FEHLER: keine Pruefsumme in ", path, "\n"});
+}
+namespace missing_value_reason {
+constexpr std::string_view empty = "die Datei ist leer";
+constexpr std::string_view cut_in_first_line =
+    "die Datei endet in Zeile 1, vor der Pruefsumme (abgeschnitten)";
+constexpr std::string_view not_a_header =
+    "Zeile 1 ist keine Kopfzeile einer Nodeliste (sie beginnt nicht mit \";A\")";
+constexpr std::string_view no_value_at_end =
+    "Zeile 1 endet nicht mit einem Doppelpunkt und einer Pruefsumme von 0 bis 65535";
+}  // namespace missing_value_reason
+
 // The listing of the binkd configuration: its report, then its lines; a
 // file that cannot be opened is reported by cannot_be_opened and this.
 inline std::string listing_report(int total_entries, std::string_view nodescan, int flagged_entries,
@@ -290,6 +321,16 @@ inline std::string size_differs(std::string_view name, std::uint64_t made, std::
 inline std::string crc_differs(std::string_view name, std::string_view stated,
                                std::string_view computed) {
   return joined({"CRC-32 von ", name, " falsch: erwartet ", stated, ", berechnet ", computed});
+}
+// The nodelist in a sound archive is damaged: its check value is wrong,
+// or it has none (REASON: why, as for a plain list).
+inline std::string list_check_value_wrong(std::string_view name, unsigned expected,
+                                          unsigned computed) {
+  return joined({"Pruefsumme von ", name, " falsch: erwartet ", five_digits(expected),
+                 ", berechnet ", five_digits(computed)});
+}
+inline std::string list_without_check_value(std::string_view name, std::string_view reason) {
+  return joined({"keine Pruefsumme in ", name, ": ", reason});
 }
 inline std::string read_failed(std::string_view system_text) {
   return joined({"Lesefehler: ", system_text});

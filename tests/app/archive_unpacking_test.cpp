@@ -65,7 +65,8 @@ TEST(ArchiveUnpacking, AnArchiveReplacedAfterItsDayWasReadIsNotUnpacked) {
     const Console console{[&out](std::string_view text) { out.append(text); },
                           [&err](std::string_view text) { err.append(text); }};
     const RunEnvironment env{console, platform::list_directory, platform::current_local_year()};
-    const UnpackOutcome outcome = unpack_archive(archive, given, target, env);
+    const UnpackTarget into{dir.slashed(), "NODELIST.052", env.current_year, false};
+    const UnpackOutcome outcome = unpack_archive(archive, given, into, env);
     const bool unpacked = c.reason.empty();
     EXPECT_EQ(outcome, unpacked ? UnpackOutcome::unpacked : UnpackOutcome::archive_unreadable)
         << c.what;

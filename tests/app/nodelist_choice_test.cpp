@@ -14,6 +14,7 @@
 #include "support/disk_files.h"
 #include "support/faulty_file_system.h"
 #include "support/local_write_time.h"
+#include "support/plain_nodelist_check.h"
 #include "support/temp_dir.h"
 #include "support/zip_writer.h"
 #include "text/messages.h"
@@ -34,10 +35,11 @@ using test_support::ZipFileLayout;
 using test_support::ZipLayout;
 using Names = std::vector<std::string>;
 
+// A list as distributed, its header carrying its check value.
 std::string list_of(int day) {
-  return ";A FidoNet Nodelist -- Day number " + std::to_string(day) +
-         "\r\n,1,BBS,Town,Jane,-Unpublished-,300,CM,IBN:day" + std::to_string(day) +
-         ".example\r\n\x1a";
+  return test_support::with_check_value(";S Day number " + std::to_string(day) +
+                                        "\r\n,1,BBS,Town,Jane,-Unpublished-,300,CM,IBN:day" +
+                                        std::to_string(day) + ".example\r\n\x1a");
 }
 
 std::string archive_of(const std::string& name, const std::string& content) {
@@ -67,6 +69,7 @@ struct Choice {
   std::string log;
   NodelistChoice choice;
   int year = platform::current_local_year();
+  bool check = true;  // crccheck on
 
   void add(const std::string& name, const std::string& content, int years_ago = 0) {
     write_file(dir.path / name, content);
@@ -76,6 +79,7 @@ struct Choice {
   void run() {
     Settings settings;
     settings.nodelist = as_configured(dir.file("nodelist"));
+    settings.work_crccheck = check ? 1 : 0;
     const LocatedNodelist located =
         locate_nodelist(settings.nodelist, year, platform::list_directory);
     const Console console{[this](std::string_view text) { log += "out: " + std::string(text); },
@@ -254,8 +258,12 @@ TEST(NodelistChoice, AnUnpackedFileThatCannotBeWrittenGivesTheNextDay) {
              (busy ? message::written_by_another_run(path) : message::cannot_be_written(path)) +
              "err: " + message::reason(why);
     };
-    EXPECT_EQ(c.log, c.unpacking("NODELIST.Z52") + failed("NODELIST.052") +
-                         c.unpacking("NODELIST.Z45") +
+    // The lock is taken before the unpacking begins.
+    const auto unpacking = [&](const std::string& archive) {
+      return busy ? "" : c.unpacking(archive);
+    };
+    EXPECT_EQ(c.log, unpacking("NODELIST.Z52") + failed("NODELIST.052") +
+                         unpacking("NODELIST.Z45") +
                          (every_time ? failed("NODELIST.045") : c.creating("NODELIST.045")))
         << label;
     EXPECT_EQ(c.choice.day, every_time ? 38 : 45) << label;
@@ -269,8 +277,75 @@ TEST(NodelistChoice, AnUnpackedFileThatCannotBeWrittenGivesTheNextDay) {
   }
 }
 
+// With the check on, the list in a sound archive is checked before it
+// takes its place: one without a check value, or with a wrong one, is not
+// kept, the archive counts as unreadable with the values or the reason,
+// and the next day is taken. With the check off, it is unpacked.
+TEST(NodelistChoice, ADamagedListInASoundArchiveIsNotKept) {
+  std::string wrong = list_of(52);
+  wrong[wrong.find("Jane")] = 'j';
+  const std::string value = wrong.substr(wrong.find(" : ") + 3, 5);
+  const std::string body = wrong.substr(wrong.find('\n') + 1);
+  const struct {
+    const char* what;
+    std::string list;
+    std::string reason;
+  } cases[] = {
+      {"a wrong check value", wrong,
+       message::zip_reason::list_check_value_wrong(
+           "NODELIST.052", static_cast<unsigned>(std::stoi(value)),
+           test_support::plain_nodelist_check(wrong).computed)},
+      {"no check value", body,
+       message::zip_reason::list_without_check_value("NODELIST.052",
+                                                     message::missing_value_reason::not_a_header)},
+      {"an empty list", "",
+       message::zip_reason::list_without_check_value("NODELIST.052",
+                                                     message::missing_value_reason::empty)},
+  };
+  for (const auto& k : cases) {
+    for (const bool check : {true, false}) {
+      Choice c;
+      c.check = check;
+      c.add("NODELIST.045", list_of(45));
+      c.add("NODELIST.Z52", archive_of("NODELIST.052", k.list));
+      c.run();
+      EXPECT_EQ(c.log, c.unpacking("NODELIST.Z52") + (check ? c.unreadable("NODELIST.Z52", k.reason)
+                                                            : c.creating("NODELIST.052")))
+          << k.what << ", check " << check;
+      EXPECT_EQ(c.choice.day, check ? 45 : 52) << k.what;
+      EXPECT_EQ(c.choice.archive_unreadable, check) << k.what;
+      EXPECT_FALSE(c.choice.write_failed) << k.what;
+      Names left{"NODELIST.045", "NODELIST.Z52"};
+      if (!check) {
+        left.insert(left.begin() + 1, "NODELIST.052");
+      }
+      EXPECT_EQ(names_in(c.dir.path), left) << k.what;
+    }
+  }
+}
+
+// A run that waited for the lock while another unpacked the same list
+// takes that list as it is, and unpacks nothing itself.
+TEST(NodelistChoice, AListUnpackedMeanwhileByAnotherRunIsTaken) {
+  Choice c;
+  c.add("NODELIST.045", list_of(45));
+  c.add("NODELIST.Z52", archive_of("NODELIST.052", list_of(52)));
+  c.faulty.on_call = [&c](const std::string& call) {
+    if (call.rfind("lock ", 0) == 0) {
+      write_file(c.dir.path / "NODELIST.052", "made by another run\r\n");
+    }
+  };
+  c.run();
+  EXPECT_EQ(c.log, "");
+  EXPECT_TRUE(c.choice.found);
+  EXPECT_EQ(c.choice.day, 52);
+  EXPECT_EQ(read_file(c.dir.path / "NODELIST.052"), "made by another run\r\n");
+}
+
 // Without a plain copy, archives that give no list leave no nodelist, and
 // the reason says so; without any candidate, the locator's reason stands.
+// When an archive's list could not be written, the reason says that
+// instead of claiming the archives held nothing.
 TEST(NodelistChoice, NoListFromAnyArchive) {
   Choice c;
   c.add("NODELIST.Z52", "no archive");
@@ -280,6 +355,17 @@ TEST(NodelistChoice, NoListFromAnyArchive) {
   EXPECT_TRUE(c.choice.archive_unreadable);
   EXPECT_EQ(c.choice.reason, message::locator_reason::no_archive_gave_a_list(
                                  as_configured(c.dir.slashed()), "nodelist", c.year));
+
+  Choice unwritten;
+  unwritten.faulty.failing = FileStep::create;
+  unwritten.add("NODELIST.Z52", archive_of("NODELIST.052", list_of(52)));
+  unwritten.run();
+  EXPECT_FALSE(unwritten.choice.found);
+  EXPECT_TRUE(unwritten.choice.write_failed);
+  EXPECT_FALSE(unwritten.choice.archive_unreadable);
+  EXPECT_EQ(unwritten.choice.reason,
+            message::locator_reason::archive_list_not_written(
+                as_configured(unwritten.dir.slashed()), "nodelist", unwritten.year));
 
   Choice empty;
   empty.run();

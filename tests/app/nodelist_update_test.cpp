@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "nodelist/nodediff.h"
 #include "support/broken_reading.h"
 #include "support/capture_console.h"
 #include "support/disk_files.h"
@@ -167,18 +168,70 @@ TEST(NodelistUpdate, AppliesTheDiffsInTurnAndGoesOnFromWhatIsAlreadyMade) {
     EXPECT_EQ(u.update.day, 129);
     EXPECT_EQ(read_file(u.dir.path / "NODELIST.129"), week129.file());
   }
-  {
-    // No diff has the list's line 1: nothing is said or written.
-    Update u;
-    u.add("NODELIST.122", week122.file());
-    u.add("NODEDIFF.136", diff136);
-    u.add("NODEDIFF.143", "");
-    u.run();
-    EXPECT_EQ(u.capture.out + u.capture.err, "");
-    EXPECT_EQ(u.update.day, 122);
-    EXPECT_FALSE(u.update.incomplete || u.update.diff_misfit);
-    EXPECT_EQ(names_in(u.dir.path), (Names{"NODEDIFF.136", "NODEDIFF.143", "NODELIST.122"}));
-  }
+}
+
+// A broken chain is said: every diff left that is later than the list
+// converted (its day in the year it was last written after the list's day
+// in its year) fits no list here, with the reason; nothing is written, and
+// the list stays the one converted. An older diff, last weeks', or one
+// last written in an earlier year, stays silent.
+TEST(NodelistUpdate, ALaterDiffThatFitsNoListIsSaid) {
+  const std::string for_another_list = joined({";A another list : 00001", "C1"});
+  Update u;
+  u.add("NODELIST.122", week122.file());
+  u.add("NODEDIFF.115", for_another_list);
+  u.add("NODEDIFF.136", diff136);
+  u.add("NODEDIFF.143", "");
+  u.add("NODEDIFF.150", "\r\r\r");
+  u.add("NODEDIFF.200", for_another_list, 1);
+  u.run();
+  EXPECT_EQ(u.capture.out, "");
+  const auto fits_none = [&u](const std::string& diff, std::string_view reason) {
+    return message::nodediff_fits_no_list(u.path_of(diff)) + message::reason(reason);
+  };
+  EXPECT_EQ(u.capture.err,
+            fits_none("NODEDIFF.136", message::line_one_fits_no_list) +
+                fits_none("NODEDIFF.143", message::diff_without_first_line(longest_first_line)) +
+                fits_none("NODEDIFF.150", message::line_one_fits_no_list));
+  EXPECT_EQ(u.update.day, 122);
+  EXPECT_TRUE(u.update.diff_misfit);
+  EXPECT_FALSE(u.update.incomplete);
+  EXPECT_EQ(names_in(u.dir.path), (Names{"NODEDIFF.115", "NODEDIFF.136", "NODEDIFF.143",
+                                         "NODEDIFF.150", "NODEDIFF.200", "NODELIST.122"}));
+
+  // Once the chain has gone past them, the same diffs are older than the
+  // list converted, and silent.
+  Update past;
+  past.add("NODELIST.122", week122.file());
+  past.add("NODEDIFF.115", for_another_list);
+  past.add("NODEDIFF.129", diff129);
+  past.add("NODEDIFF.136", diff136);
+  past.run();
+  EXPECT_EQ(past.capture.err, "");
+  EXPECT_EQ(past.update.day, 136);
+  EXPECT_FALSE(past.update.diff_misfit);
+}
+
+// A run that waited for the lock while another made the same new list
+// takes that list as it is and goes on from it.
+TEST(NodelistUpdate, ANewListMadeMeanwhileByAnotherRunIsTaken) {
+  Update u;
+  u.add("NODELIST.122", week122.file());
+  u.add("NODEDIFF.129", diff129);
+  u.add("NODEDIFF.136", diff136);
+  bool made = false;
+  u.faulty.on_call = [&u, &made](const std::string& call) {
+    if (!made && call.rfind("lock ", 0) == 0) {
+      made = true;
+      write_file(u.dir.path / "nodelist.129", week129.file());
+    }
+  };
+  u.run();
+  EXPECT_EQ(u.capture.out, u.applying("NODEDIFF.136", "nodelist.129") + u.creating("nodelist.136"));
+  EXPECT_EQ(u.capture.err, "");
+  EXPECT_EQ(u.update.day, 136);
+  EXPECT_FALSE(u.created("NODELIST.129") || u.created("nodelist.129"));
+  EXPECT_EQ(read_file(u.dir.path / "nodelist.136"), week136.file());
 }
 
 // A list of the diff's day beside the list the run located (one of an
@@ -256,13 +309,16 @@ TEST(NodelistUpdate, ADiffThatDoesNotFitStopsTheChainAtTheListItHas) {
     u.add("NODEDIFF.136", diff136);
     u.run(c.crccheck);
     const bool fits = c.reason.empty();
-    EXPECT_EQ(u.update.diff_misfit, !fits) << c.name;
+    EXPECT_TRUE(u.update.diff_misfit) << c.name;
     EXPECT_FALSE(u.update.incomplete) << c.name;
     EXPECT_EQ(u.update.day, fits ? 129 : 122) << c.name;
     EXPECT_EQ(u.capture.out,
               u.applying("NODEDIFF.129", "NODELIST.122") + (fits ? u.creating("NODELIST.129") : ""))
         << c.name;
-    EXPECT_EQ(u.capture.err, fits ? ""
+    // The list made with the wrong value unchecked is no week's: the diff
+    // of the week after fits no list then.
+    EXPECT_EQ(u.capture.err, fits ? message::nodediff_fits_no_list(u.path_of("NODEDIFF.136")) +
+                                        message::reason(message::line_one_fits_no_list)
                                   : message::nodediff_does_not_fit(u.path_of("NODEDIFF.129"),
                                                                    u.path_of("NODELIST.122")) +
                                         message::reason(c.reason))
@@ -286,11 +342,12 @@ TEST(NodelistUpdate, ANewListThatCannotBeWrittenStopsTheChain) {
     const std::string label = test_support::step_name(step);
     const std::string path = u.path_of("NODELIST.129");
     const bool busy = step == FileStep::busy;
+    // The lock is taken before the diff is applied.
     const std::string reason =
         message::reason(busy ? message::lock_held_too_long(60, FaultyFileSystem::busy_holder)
                              : label + " failed (test)");
     EXPECT_EQ(u.capture.out,
-              u.applying("NODEDIFF.129", "NODELIST.122") + (busy ? "" : u.creating("NODELIST.129")))
+              busy ? "" : u.applying("NODEDIFF.129", "NODELIST.122") + u.creating("NODELIST.129"))
         << label;
     EXPECT_EQ(
         u.capture.err,

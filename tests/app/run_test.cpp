@@ -10,6 +10,7 @@
 
 #include "support/capture_console.h"
 #include "support/disk_files.h"
+#include "support/plain_nodelist_check.h"
 #include "support/temp_dir.h"
 #include "text/messages.h"
 #include "text/primitives.h"
@@ -117,7 +118,8 @@ TEST(Run, ReadsTheNodelistThatTheGivenYearAndListingChoose) {
   };
   for (const auto& c : cases) {
     test_support::TempDir dir;
-    const std::string nodelist_line = ",1,Sys,Town,Op_One,-Unpublished-,300,IBN:one.example\n";
+    const std::string nodelist_line =
+        test_support::with_check_value(",1,Sys,Town,Op_One,-Unpublished-,300,IBN:one.example\n");
     test_support::write_file(dir.path / "nodelist.010", nodelist_line);
     test_support::write_file(dir.path / "nodelist.200", nodelist_line);
     test_support::write_file(dir.path / "nodelist.300", nodelist_line);
@@ -169,10 +171,11 @@ namespace {
 TEST(Run, TheBinkpHostModeTakesEachAddressWhole) {
   test_support::TempDir dir;
   test_support::write_file(dir.path / "nodelist.213",
-                           "Zone,2,Europe,Town,Op,-Unpublished-,300\n"
-                           "Host,999,Net,Town,Op,-Unpublished-,300\n"
-                           ",1,Sys,Town,Op_One,-Unpublished-,300,IBN:one.example\n"
-                           "Hub,1 49,Hub.Example,Town,Op_Hub,-Unpublished-,300,IBN:24555\n");
+                           test_support::with_check_value(
+                               "Zone,2,Europe,Town,Op,-Unpublished-,300\n"
+                               "Host,999,Net,Town,Op,-Unpublished-,300\n"
+                               ",1,Sys,Town,Op_One,-Unpublished-,300,IBN:one.example\n"
+                               "Hub,1 49,Hub.Example,Town,Op_Hub,-Unpublished-,300,IBN:24555\n"));
   test_support::write_file(dir.path / "nodemill.cfg",
                            "nodelist " + dir.file("nodelist") + "\nnodescan ibn\n" +
                                "domainname @fidonet\nbinkdhosts fts1038\nbinkdout " +

@@ -32,6 +32,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from binkd_reads_node_lines import DOMAIN, require_binkd, run_nodemill, write  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from nodelist_header import with_check_value  # noqa: E402
 
 NODELIST = (
     ";A node that publishes two binkp hosts\n"
@@ -73,7 +75,7 @@ def main():
     work = tempfile.mkdtemp(prefix="nm-binkd-order-")
     try:
         nodelist = os.path.join(work, "NODELIST.213")
-        write(nodelist, NODELIST)
+        write(nodelist, with_check_value(NODELIST))
         node_lines = run_nodemill(os.path.abspath(opts.program), nodelist,
                                   os.path.join(work, "run"), ["binkdhosts fts1038"])
         if node_lines != GENERATED:

@@ -29,6 +29,8 @@ from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from binkd_reads_node_lines import DOMAIN, require_binkd, write  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from nodelist_header import with_check_value  # noqa: E402
 
 NO_PASSWORD = "-,-,-"  # how binkd -d shows a node without a password
 
@@ -250,7 +252,7 @@ def main():
     work = tempfile.mkdtemp(prefix="nm-binkd-mask-")
     try:
         os.makedirs(os.path.join(work, "nl"))
-        write(os.path.join(work, "nl", "nodelist.045"), NODELIST)
+        write(os.path.join(work, "nl", "nodelist.045"), with_check_value(NODELIST))
         base = binkd_base(work)
         failed = 0
         for row in ROWS:

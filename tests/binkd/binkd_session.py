@@ -32,6 +32,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from binkd_reads_node_lines import DOMAIN, SKIP, require_binkd, run_nodemill, write  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from nodelist_header import with_check_value  # noqa: E402
 
 BINKP_PORT = 24554
 WAIT_SECONDS = 30
@@ -163,7 +165,7 @@ def main():
     failed = True
     try:
         nodelist = os.path.join(work, "NODELIST.213")
-        write(nodelist, NODELIST.format(port=port))
+        write(nodelist, with_check_value(NODELIST.format(port=port)))
         program = os.path.abspath(opts.program)
         on_lines = run_nodemill(program, nodelist, os.path.join(work, "on"),
                                 ["binkdhosts fts5001"])

@@ -31,6 +31,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from strace_probe import untraced_environment, usable_strace  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from nodelist_header import with_check_value  # noqa: E402
 
 
 WRITES = ("write", "pwrite64", "writev", "pwritev")
@@ -182,7 +184,7 @@ def main():
     failures = 0
     try:
         with open(os.path.join(work, "nodelist.045"), "w", newline="") as f:
-            f.write(NODELIST)
+            f.write(with_check_value(NODELIST))
         with open(os.path.join(work, "binkd.cfg"), "w") as f:
             f.write("domain fidonet /var/spool/ftn/outbound 2\n")
         # Each file in a folder of its own, so that the flush of one
@@ -204,7 +206,7 @@ def main():
         large_folder = os.path.join(work, "large")
         os.mkdir(large_folder)
         with open(os.path.join(large_folder, "nodelist.045"), "w", newline="") as f:
-            f.write(large_nodelist(100000))
+            f.write(with_check_value(large_nodelist(100000)))
         large = [
             "nodelist " + os.path.join(large_folder, "nodelist"),
             "nodescan ibn ina",

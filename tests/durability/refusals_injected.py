@@ -33,6 +33,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from strace_probe import untraced_environment, usable_strace  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from nodelist_header import with_check_value  # noqa: E402
 
 
 NODELIST = (
@@ -80,7 +82,7 @@ def run_case(strace, program, env, call, number, error, reason, not_written, kep
     work = tempfile.mkdtemp(prefix="nodemill-refusal-")
     try:
         with open(os.path.join(work, "nodelist.045"), "w", newline="") as f:
-            f.write(NODELIST)
+            f.write(with_check_value(NODELIST))
         with open(os.path.join(work, "nodemill.cfg"), "w") as f:
             f.write(CONFIG)
         for name, data in EARLIER.items():

@@ -138,6 +138,14 @@ def main():
     write(case, "in/fido/NODELIST.124", b124)
     write(case, "in/fido/NODEDIFF.129", diff[:diff.index(b";S FidoNet nodelist, week 1")])
 
+    # A gap in the chain (the diff of day 129 missing) and a diff that
+    # arrived empty, both later than the list: each is said, the list of
+    # day 124 is converted, exit status 5.
+    case = "nodediff_fits_no_list"
+    write(case, "in/fido/NODELIST.124", b124)
+    write(case, "in/fido/NODEDIFF.136", nodediff(l129, l136))
+    write(case, "in/fido/NODEDIFF.143", b"")
+
     # An othernet names its lists and diffs after itself; FidoNet's diff
     # beside them is not its own.
     case = "nodediff_othernet"

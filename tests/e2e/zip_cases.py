@@ -93,6 +93,20 @@ def main():
     write(case, "in/fido/NODELIST.Z52", zipped("NODELIST.052", b052))
     write(case, "in/fido/NODELIST.052", nodelist("FidoNet", 0, 2024, 52)[1])
 
+    # No older list beside the archive, and the unpacked list cannot be
+    # written: a failure of writing (exit status 2), not a missing list.
+    case = "zip_read_only_directory_only_archive"
+    write(case, "in/fido/NODELIST.Z52", zipped("NODELIST.052", b052))
+    write(case, "in/fido/NODELIST.052", nodelist("FidoNet", 0, 2024, 52)[1])
+
+    # A sound archive whose list has a wrong check value: it is not kept
+    # (it would hide a corrected archive of that day), the older list is
+    # converted, exit status 5.
+    case = "zip_damaged_list"
+    damaged = b052.replace(b"moved.example", b"moved.exampel")
+    write(case, "in/fido/NODELIST.045", b045)
+    write(case, "in/fido/NODELIST.Z52", zipped("NODELIST.052", damaged))
+
     # The list and the week's diff as they arrive, both zipped: the list is
     # unpacked, then the diff, which is applied.
     case = "zip_nodediff"

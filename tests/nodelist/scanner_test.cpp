@@ -503,7 +503,9 @@ TEST(ScanLines, TheSinkLearnsOfTheOpeningFirst) {
 TEST(ScanNodelist, AnnouncesTheFileAndScansItUnderTheDefaultZone) {
   TempDir temp;
   const std::string path = temp.file("nodelist.045");
+  // The CRC-16/XMODEM of the two lines after the header.
   write_file(path,
+             ";A nodelist : 48805\r\n"
              "Host,999,Net\r\n"
              ",123,Some_BBS,Town,Jane_Doe,-Unpublished-,300,CM,IBN:bbs.host.example\r\n"
              "\x1A");
@@ -616,31 +618,72 @@ TEST(ScanNodelist, RefusesAListWhoseCheckValueIsWrong) {
   for (std::size_t at = lf_list.find("\r\n"); at != std::string::npos; at = lf_list.find("\r\n")) {
     lf_list.erase(at, 1);
   }
+  constexpr ScanResult complete = ScanResult::complete;
+  constexpr ScanResult wrong = ScanResult::check_value_wrong;
+  constexpr ScanResult missing = ScanResult::check_value_missing;
   const struct {
     const char* what;
     std::string content;
     ValueCheck check;
-    bool refused;
+    ScanResult result;
   } cases[] = {
-      {"a whole list with its end-of-file mark", whole, ValueCheck::on, false},
-      {"a whole list without the mark", with_header(body), ValueCheck::on, false},
-      {"a list with line feeds alone", lf_list, ValueCheck::on, false},
+      {"a whole list with its end-of-file mark", whole, ValueCheck::on, complete},
+      {"a whole list without the mark", with_header(body), ValueCheck::on, complete},
+      {"a list with line feeds alone", lf_list, ValueCheck::on, complete},
       {"what follows the end-of-file mark does not count", whole + "Zone,3\r\n", ValueCheck::on,
-       false},
-      {"a list without a header", body, ValueCheck::on, false},
+       complete},
+      {"a list without a header", body, ValueCheck::on, missing},
       {"a list cut short in the middle of a line", whole.substr(0, whole.size() - 30),
-       ValueCheck::on, true},
-      {"a list with one byte changed", one_byte_changed, ValueCheck::on, true},
+       ValueCheck::on, wrong},
+      {"a list with one byte changed", one_byte_changed, ValueCheck::on, wrong},
       {"a list with a line added", with_header(body) + ",9999,X,Y,Z,-U-,300,IBN\r\n",
-       ValueCheck::on, true},
-      {"the check off", one_byte_changed, ValueCheck::off, false},
+       ValueCheck::on, wrong},
+      {"the check off", one_byte_changed, ValueCheck::off, complete},
+      {"the check off, a list without a header", body, ValueCheck::off, complete},
   };
   for (const auto& c : cases) {
     const CheckedScan scan = scan_file(path, c.content, c.check);
-    EXPECT_EQ(scan.result, c.refused ? ScanResult::check_value_wrong : ScanResult::complete)
-        << c.what;
-    EXPECT_EQ(scan.err.empty(), !c.refused) << c.what << ": " << scan.err;
+    EXPECT_EQ(scan.result, c.result) << c.what;
+    EXPECT_EQ(scan.err.empty(), c.result == complete) << c.what << ": " << scan.err;
     EXPECT_GT(scan.entries, 0u) << c.what;
+  }
+}
+
+// A list without a check value is refused while the check is on, with
+// the reason that tells an empty or cut transfer from a foreign file; the
+// check off, it is scanned as any other.
+TEST(ScanNodelist, RefusesAListWithoutACheckValueAndSaysWhy) {
+  TempDir temp;
+  const std::string path = temp.file("nodelist.122");
+  const std::string whole = with_header(nodelist_body(500)) + "\x1a";
+  const struct {
+    const char* what;
+    std::string content;
+    const char* reason;
+  } cases[] = {
+      {"an empty file", "", "die Datei ist leer"},
+      {"an end-of-file mark alone", "\x1a", "die Datei ist leer"},
+      {"cut inside its first line", whole.substr(0, 20),
+       "die Datei endet in Zeile 1, vor der Pruefsumme (abgeschnitten)"},
+      {"cut after the colon of its first line", whole.substr(0, whole.find(" : ") + 3),
+       "die Datei endet in Zeile 1, vor der Pruefsumme (abgeschnitten)"},
+      {"a first line of nodes", nodelist_body(500),
+       "Zeile 1 ist keine Kopfzeile einer Nodeliste (sie beginnt nicht mit \";A\")"},
+      {"an empty first line", "\r\n" + whole,
+       "Zeile 1 ist keine Kopfzeile einer Nodeliste (sie beginnt nicht mit \";A\")"},
+      {"a header without its value", ";A FidoNet Nodelist\r\n" + nodelist_body(500),
+       "Zeile 1 endet nicht mit einem Doppelpunkt und einer Pruefsumme von 0 bis 65535"},
+      {"a value beyond 65535", ";A FidoNet Nodelist : 65536\r\n" + nodelist_body(500),
+       "Zeile 1 endet nicht mit einem Doppelpunkt und einer Pruefsumme von 0 bis 65535"},
+  };
+  for (const auto& c : cases) {
+    const CheckedScan scan = scan_file(path, c.content, ValueCheck::on);
+    EXPECT_EQ(scan.result, ScanResult::check_value_missing) << c.what;
+    EXPECT_EQ(scan.err, "FEHLER: keine Pruefsumme in " + path + "\nGrund: " + c.reason + "\n")
+        << c.what;
+    const CheckedScan unchecked = scan_file(path, c.content, ValueCheck::off);
+    EXPECT_EQ(unchecked.result, ScanResult::complete) << c.what;
+    EXPECT_EQ(unchecked.err, "") << c.what;
   }
 }
 

@@ -24,6 +24,7 @@
 #include "support/captured_lines.h"
 #include "support/disk_files.h"
 #include "support/faulty_file_system.h"
+#include "support/plain_nodelist_check.h"
 #include "support/temp_dir.h"
 #include "text/primitives.h"
 
@@ -318,7 +319,7 @@ struct FaultyRun {
   int status = -1;
 
   void run(const std::string& nodelist, bool listing_mode) {
-    write_file(dir.path / "nodelist.213", nodelist);
+    write_file(dir.path / "nodelist.213", test_support::with_check_value(nodelist));
     write_file(dir.path / "binkd.cfg", binkd_config);
     write_file(dir.path / "nodemill.cfg",
                "nodelist " + dir.file("nodelist") + "\ndefault_zone 2\nnodescan ibn\n" +

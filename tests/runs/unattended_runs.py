@@ -21,6 +21,9 @@ CASE is one of:
   concurrent  runs started at once on the same output files, each from a
               nodelist of its own, leave complete files, the node-line
               file and the routing file from one run, and no temporary file
+  work_once   eight runs started at once with a zipped list to unpack, then
+              with a diff to apply: one run unpacks it, one applies it, the
+              others take what it made
   wait_limit  a run that waits for another longer than 60 seconds gives up
               with its message, which says that another run (on Linux:
               which process) held the lock so long, and exit status 2, the
@@ -54,6 +57,10 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from nodelist_header import with_check_value  # noqa: E402
 
 SKIP = 77
 
@@ -78,16 +85,11 @@ def check(condition, text):
 
 def write_list(path, net, nodes):
     """A nodelist of one net whose nodes all publish a host."""
-    with open(path, "w", newline="") as f:
-        f.write(f"Host,{net},Net_{net},City,Ann_Smith,-Unpublished-,300,CM\r\n")
-        chunk = []
-        for n in range(1, nodes + 1):
-            chunk.append(f",{n},Sys_{n},Town,Op_{n},-Unpublished-,300,CM,IBN:host{n}.n{net}.example\r\n")
-            if len(chunk) == 10000:
-                f.write("".join(chunk))
-                chunk = []
-        f.write("".join(chunk))
-        f.write("\x1a")
+    lines = [f"Host,{net},Net_{net},City,Ann_Smith,-Unpublished-,300,CM\r\n"]
+    for n in range(1, nodes + 1):
+        lines.append(f",{n},Sys_{n},Town,Op_{n},-Unpublished-,300,CM,IBN:host{n}.n{net}.example\r\n")
+    with open(path, "wb") as f:
+        f.write(with_check_value(("".join(lines) + "\x1a").encode()))
 
 
 class Setup:
@@ -292,6 +294,58 @@ def case_concurrent(setup):
         setup.check_files_of(net, f"round {round_number}")
 
 
+def run_at_once(setup, config, count, what):
+    """`count` runs of `config` started at once; each must end complete."""
+    runs = [setup.start(config) for _ in range(count)]
+    outs = []
+    for number, run in enumerate(runs):
+        status, out, err = finish(run, 240, f"{what}, run {number}")
+        check(status == 0, f"{what}, run {number}: exit status {status}, stderr {err!r}")
+        outs.append(out)
+    check(setup.leftovers() == [], f"{what}: left {setup.leftovers()}")
+    return outs
+
+
+def case_work_once(setup):
+    net, nodes = 610, 20000
+    config = setup.add_list(net, nodes)
+    folder = setup.path(f"lists{net}")
+    listed = setup.read(f"lists{net}/nodelist.100")
+    # The week's list as it arrives, zipped: one run unpacks it, the others
+    # wait for the folder's lock and take what it unpacked.
+    os.remove(os.path.join(folder, "nodelist.100"))
+    with zipfile.ZipFile(os.path.join(folder, "NODELIST.Z00"), "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr("NODELIST.100", listed)
+    setup.write_earlier()
+    outs = run_at_once(setup, config, 8, "the list to unpack")
+    unpacks = sum(out.count(b"Entpacke") for out in outs)
+    check(unpacks == 1, f"the list to unpack: unpacked {unpacks} times")
+    check(setup.read(f"lists{net}/NODELIST.100") == listed, "the unpacked list differs")
+    setup.check_files_of(net, "the list to unpack")
+
+    # The next week's diff: one run applies it, the others take its list.
+    header, body = listed.split(b"\r\n", 1)
+    body_lines = body[:-1].split(b"\r\n")[:-1]  # without the closing 0x1A and last line end
+    added = (f",{nodes + 1},Sys_{nodes + 1},Town,Op_{nodes + 1},-Unpublished-,300,CM,"
+             f"IBN:host{nodes + 1}.n{net}.example").encode()
+    next_list = with_check_value(b"".join(l + b"\r\n" for l in body_lines + [added]) + b"\x1a")
+    next_header = next_list.split(b"\r\n", 1)[0]
+    diff = b"".join(l + b"\r\n" for l in [header, b"D1", b"A1", next_header,
+                                          b"C%d" % len(body_lines), b"A1", added])
+    with open(os.path.join(folder, "NODEDIFF.107"), "wb") as f:
+        f.write(diff)
+    with open(setup.path(config), "a") as f:
+        f.write("nodediffs on\n")
+    setup.lists[net] = nodes + 1
+    setup.write_earlier()
+    outs = run_at_once(setup, config, 8, "the diff to apply")
+    applied = sum(out.count(b"Wende") for out in outs)
+    check(applied == 1, f"the diff to apply: applied {applied} times")
+    check(setup.read(f"lists{net}/NODELIST.107") == next_list, "the new list differs")
+    setup.check_files_of(net, "the diff to apply")
+    return 0
+
+
 def case_wait_limit(setup):
     first = setup.add_list(505, LARGE)
     second = setup.add_list(506, 300)
@@ -434,6 +488,7 @@ CASES = {
     "killed": case_killed,
     "waiting": case_waiting,
     "concurrent": case_concurrent,
+    "work_once": case_work_once,
     "wait_limit": case_wait_limit,
     "memory": case_memory,
     "between_commits": case_between_commits,

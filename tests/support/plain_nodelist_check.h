@@ -59,7 +59,15 @@ inline NodelistCheckOutcome plain_nodelist_check(std::string_view file) {
     }
     counted += body[i];
   }
-  return {true, static_cast<std::uint16_t>(value), plain_crc16_xmodem(0, counted)};
+  return {true, MissingValue::none, static_cast<std::uint16_t>(value),
+          plain_crc16_xmodem(0, counted)};
+}
+
+// The nodelist of `body` as distributed: a header line before it that
+// carries the check value of `body`.
+inline std::string with_check_value(const std::string& body) {
+  const std::uint16_t value = plain_nodelist_check(";A x : 0\r\n" + body).computed;
+  return ";A test nodelist : " + std::to_string(value) + "\r\n" + body;
 }
 
 }  // namespace test_support

@@ -1,6 +1,7 @@
 # A few good lines, then 64 KiB of deterministic garbage that holds every
 # byte value (0x1A and NUL included), so reading ends wherever the text
-# rules say.
+# rules say. Its first line is no header with a check value: the list is
+# scanned to its end, then refused, and the output files are kept.
 python3 - <<'PY'
 state = 12345
 garbage = bytearray()

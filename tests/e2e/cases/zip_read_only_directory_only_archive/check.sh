@@ -1,0 +1,2 @@
+# Writable again, so that the working directory can be removed.
+chmod u+w fido
