@@ -236,11 +236,12 @@ inline PlainHosts plain_binkp_hosts(std::string_view line, bool star = false) {
     if (port == 0) {
       continue;
     }
-    if (needs_default && addresses.empty() && star) {
+    const bool star_instead = needs_default && addresses.empty() && star;
+    if (star_instead) {
       addresses = {"*"};
     }
     for (const std::string& address : addresses) {
-      if (address != "*" && !is_address(address)) {
+      if (!star_instead && !is_address(address)) {
         continue;
       }
       const std::string text = host(address, port);
