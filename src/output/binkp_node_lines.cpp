@@ -90,14 +90,14 @@ LineText text_at(const BinkpTextBlock& block, std::size_t offset, std::size_t& e
   std::size_t address_size = 0;
   std::size_t hosts_size = 0;
   std::size_t sysop_size = 0;
-  const char* p = get_size(
-      get_size(get_size(block.bytes.data() + offset, address_size), hosts_size), sysop_size);
+  const char* p = get_size(get_size(get_size(block.bytes.get() + offset, address_size), hosts_size),
+                           sysop_size);
   LineText text;
   text.ipv6_only = *p++ != 0;
   text.address = {p, address_size};
   text.hosts = {p + address_size, hosts_size};
   text.sysop = {p + address_size + hosts_size, sysop_size};
-  end = static_cast<std::size_t>(p + address_size + hosts_size + sysop_size - block.bytes.data());
+  end = static_cast<std::size_t>(p + address_size + hosts_size + sysop_size - block.bytes.get());
   return text;
 }
 
@@ -113,16 +113,16 @@ std::uint64_t add_line(BinkpNodeLines& lines, std::string_view address, const Bi
                            size_room(sysop.size()) + 1 + address.size() + hosts.size() +
                            sysop.size();
   std::vector<BinkpTextBlock>& blocks = lines.text_blocks;
-  if (blocks.empty() || blocks.back().bytes.size() - blocks.back().used < size) {
+  if (blocks.empty() || blocks.back().size - blocks.back().used < size) {
     const std::size_t block_size =
-        blocks.empty() ? first_text_block_size
-                       : std::min(2 * blocks.back().bytes.size(), largest_text_block_size);
-    blocks.push_back({std::vector<char>(std::max(block_size, size)), 0});
+        std::max(size, blocks.empty() ? first_text_block_size
+                                      : std::min(2 * blocks.back().size, largest_text_block_size));
+    blocks.push_back({std::unique_ptr<char[]>(new char[block_size]), block_size, 0});
   }
   BinkpTextBlock& block = blocks.back();
   const std::size_t offset = block.used;
-  char* out = put_size(
-      put_size(put_size(block.bytes.data() + offset, address.size()), hosts.size()), sysop.size());
+  char* out = put_size(put_size(put_size(block.bytes.get() + offset, address.size()), hosts.size()),
+                       sysop.size());
   *out++ = found.ipv6_only ? 1 : 0;
   for (const std::string_view piece : {address, hosts, sysop}) {
     std::memcpy(out, piece.data(), piece.size());

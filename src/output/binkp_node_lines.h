@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,10 +25,12 @@
 #include "output/binkp_hosts.h"
 #include "output/output_lines.h"
 
-// One block of the lines' texts: the first `used` bytes are texts, each
-// whole in one block.
+// One block of the lines' texts: the first `used` of its `size` bytes are
+// texts, each whole in one block. The bytes are left uninitialized, so that
+// the system gives a block's pages only as texts fill them.
 struct BinkpTextBlock {
-  std::vector<char> bytes;
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
   std::size_t used = 0;
 };
 
