@@ -101,8 +101,16 @@ LineText text_at(const BinkpTextBlock& block, std::size_t offset, std::size_t& e
   return text;
 }
 
+// The place of a text: its block in the high 32 bits, its offset in the
+// low ones.
 std::uint64_t place_of(std::size_t block, std::size_t offset) {
   return std::uint64_t{block} << 32 | offset;
+}
+
+LineText text_at_place(const BinkpNodeLines& lines, std::uint64_t place) {
+  std::size_t end = 0;
+  return text_at(lines.text_blocks[static_cast<std::size_t>(place >> 32)],
+                 static_cast<std::size_t>(place & 0xFFFFFFFFu), end);
 }
 
 // Adds the text of a new line; returns its place.
@@ -134,9 +142,7 @@ std::uint64_t add_line(BinkpNodeLines& lines, std::string_view address, const Bi
 
 // Adds the hosts of a later entry that the line at `place` lacks.
 void add_later_hosts(BinkpNodeLines& lines, std::uint64_t place, std::string_view hosts) {
-  std::size_t end = 0;
-  const std::string_view own =
-      text_at(lines.text_blocks[place >> 32], place & 0xFFFFFFFFu, end).hosts;
+  const std::string_view own = text_at_place(lines, place).hosts;
   for_each_host(hosts, [&lines, place, own](std::string_view host) {
     if (holds_host(own, host)) {
       return;
