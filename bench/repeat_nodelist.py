@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a nodelist of any number of lines made from a real one.
 
-usage: repeat_nodelist.py SOURCE LINES OUTPUT
+usage: repeat_nodelist.py [--hosts-only] SOURCE LINES OUTPUT
 
 The lines of SOURCE (up to its first byte 0x1A) are repeated, comment lines
 and line ends included, until LINES lines are written; the last repetition
@@ -23,6 +23,14 @@ repetitions differ, so no address occurs twice (but for nodes listed before
 any Zone line). Everything else of each line, the number's neighbours
 included, stays as it is; repetition 0 is SOURCE itself. The output depends
 on SOURCE and LINES only.
+
+With --hosts-only, only the Host lines are renumbered, as above: the Zone
+and Region lines keep their numbers in every repetition. So the Zone and
+Region entries and the nodes listed right under them repeat their
+addresses in every repetition, and, as the moved nets wrap within the
+zones that stay, so do the nodes of a Host line whose net another
+repetition's Host line had: a list that repeats addresses, whose lines are
+many and whose distinct addresses few.
 
 When SOURCE's first line is a nodelist header with a check value (";A ...
 : 22374"), the output's first line carries the check value of the output
@@ -46,16 +54,20 @@ HEADER = re.compile(rb"^(;A.*:[ ]*)([0-9]{1,5})([ \t]*\r?\n?)$", re.DOTALL)
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.stderr.write("usage: repeat_nodelist.py SOURCE LINES OUTPUT\n")
+    args = sys.argv[1:]
+    hosts_only = args[:1] == ["--hosts-only"]
+    if hosts_only:
+        args = args[1:]
+    if len(args) != 3:
+        sys.stderr.write("usage: repeat_nodelist.py [--hosts-only] SOURCE LINES OUTPUT\n")
         return 2
-    source, count, output = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    source, count, output = args[0], int(args[1]), args[2]
     with open(source, "rb") as f:
         lines = source_lines(f.read())
     if not lines:
         sys.stderr.write("repeat_nodelist.py: %s holds no line\n" % source)
         return 1
-    data = with_check_value(repeated(lines, count))
+    data = with_check_value(repeated(lines, count, hosts_only))
     with open(output, "wb") as out:
         out.write(data)
     return 0
@@ -83,7 +95,7 @@ def with_check_value(data):
     return header.group(1) + b"%05d" % value + header.group(3) + data[end:]
 
 
-def repeated(lines, count):
+def repeated(lines, count, hosts_only=False):
     """`count` lines of repetitions of `lines`, renumbered, and the 0x1A."""
     numbered = {}  # line index -> (keyword as written, kind, number, rest)
     zone_nets = []  # (zone number, net number) of each Region or Host line
@@ -95,7 +107,8 @@ def repeated(lines, count):
             continue
         kind = "zone" if match.group(1).lower() == b"zone" else "net"
         number = int(match.group(2))
-        numbered[i] = (match.group(1), kind, number, line[match.end():])
+        if not hosts_only or match.group(1).lower() == b"host":
+            numbered[i] = (match.group(1), kind, number, line[match.end():])
         highest[kind] = max(highest[kind], number)
         if kind == "zone":
             zone = number
@@ -109,7 +122,7 @@ def repeated(lines, count):
         return (number - 1 + shift) % net_range + 1
 
     def moved_zone(number, repetition):
-        return number + repetition * highest["zone"]
+        return number if hosts_only else number + repetition * highest["zone"]
 
     def net_shift(repetition):
         if repetition == 0:

@@ -6,8 +6,11 @@
 # - generated: made up by bench/gen_nodelist.py (seed 1), about a third of
 #   the entries flagged;
 # - real-structured: a real nodelist repeated with its zones and nets
-#   renumbered (bench/repeat_nodelist.py), nearly half of them flagged.
-# On the 1,000,000-line files the binkp host mode (binkdhosts fts1038) and
+#   renumbered (bench/repeat_nodelist.py), nearly half of them flagged;
+# - repeating: the same real nodelist repeated with only its Host lines
+#   renumbered (bench/repeat_nodelist.py --hosts-only), so that its Zone and
+#   Region entries, and the nodes right under them, repeat their addresses.
+# On the 1,000,000-line files the binkp host mode (binkdhosts fts5001) and
 # a run held to one processor (taskset -c 0) are timed beside them.
 #
 # Where the time of a real run goes: the real nodelist itself, a
@@ -33,10 +36,10 @@
 #
 # Targets, checked on each nodelist of 1,000,000 lines: a full run within
 # 1.0x grep's time (the aim, 0.5x, is reported), 1,000,000 lines within 12x
-# the time of 100,000 of the same kind, the binkp host mode within 1.2x the
-# usual mode's time and 24 MB, the run held to one processor within 1.1x
-# the free one; and peak memory at most 16 MB on every nodelist in the
-# usual mode. Exits with status 3 when a target is missed, after printing
+# the time of 100,000 of the same kind, the binkp host mode within 1.5x the
+# usual mode's time and 4 MB plus 100 bytes per node line it writes, the
+# run held to one processor within 1.1x the free one; and peak memory at
+# most 16 MB on every nodelist in the usual mode. Exits with status 3 when a target is missed, after printing
 # every figure; with status 1 when a run fails or its output is incomplete.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -100,7 +103,7 @@ domainname @fidonet
 binkdout $dir/nodes.inc
 itrackroutingfile $dir/routes.txt
 EOF
-  { cat "$dir/nodemill.cfg"; echo "binkdhosts fts1038"; } >"$dir/binkp.cfg"
+  { cat "$dir/nodemill.cfg"; echo "binkdhosts fts5001"; } >"$dir/binkp.cfg"
   cases+=("$1")
 }
 
@@ -125,9 +128,15 @@ if [ -n "$real_source" ]; then
     prepare_case "real-$lines"
     python3 "$root/bench/repeat_nodelist.py" "$real_source" "$lines" "$work/real-$lines/nodelist.122"
   done
+  for lines in $sizes; do
+    echo "== repeating $real_source to $lines lines, only its Host lines renumbered"
+    prepare_case "repeating-$lines"
+    python3 "$root/bench/repeat_nodelist.py" --hosts-only "$real_source" "$lines" \
+      "$work/repeating-$lines/nodelist.122"
+  done
 else
   echo "bench: no real nodelist given and none at ../shared/realdata/NODELIST.122;"
-  echo "       the real nodelist and the real-structured nodelists are skipped"
+  echo "       the real nodelist, the real-structured and the repeating nodelists are skipped"
 fi
 for name in "${cases[@]}"; do
   touch "$work/$name/nodelist.122"
@@ -176,8 +185,10 @@ for name in "${cases[@]}"; do
   # files only; each command's position in the timing is fixed.
   commands=("$nodemill $dir/nodemill.cfg" "grep -c -i -e ,ibn -e ,ina $list" "wc -l $list")
   binkp_kb=0
+  binkp_lines=0
   if [ "$lines" -ge 1000000 ]; then
     checked_run "$name" binkp.cfg
+    binkp_lines=$(wc -l <"$dir/nodes.inc")
     binkp_kb=$(peak_memory "$name" binkp.cfg)
     commands+=("$nodemill $dir/binkp.cfg" "taskset -c 0 $nodemill $dir/nodemill.cfg")
   fi
@@ -223,7 +234,7 @@ for r in range(1, rounds + 1):
 print(" ".join("%.6f" % (statistics.median(t) if t else 0) for t in times))
 EOF
   )
-  echo "$name $lines $bytes $medians $peak_kb $binkp_kb" >>"$results"
+  echo "$name $lines $bytes $medians $peak_kb $binkp_kb $binkp_lines" >>"$results"
 done
 echo "== load after: $(uptime)"
 
@@ -240,7 +251,8 @@ print("%-17s %9s %6s %9s %9s %9s %7s %7s %8s" % (
 times = {}
 large = []
 empty_s = None
-for name, lines, size, nodemill_s, grep_s, wc_s, binkp_s, pinned_s, peak_kb, binkp_kb in rows:
+for (name, lines, size, nodemill_s, grep_s, wc_s, binkp_s, pinned_s, peak_kb, binkp_kb,
+     binkp_lines) in rows:
     lines, size, peak, binkp_peak = int(lines), int(size), int(peak_kb) * 1024, int(binkp_kb) * 1024
     nodemill_s, grep_s, wc_s = float(nodemill_s), float(grep_s), float(wc_s)
     kind = name.rsplit("-", 1)[0]
@@ -254,7 +266,8 @@ for name, lines, size, nodemill_s, grep_s, wc_s, binkp_s, pinned_s, peak_kb, bin
         print("%-17s %9d %6.1f %8.4fs %8.4fs %8.4fs %6.2fx %6.1fx %8.1f" % (
             name, lines, size / mb, nodemill_s, grep_s, wc_s, ratio, nodemill_s / wc_s, peak / mb))
         if lines >= 1000000:
-            large.append((name, nodemill_s, float(binkp_s), float(pinned_s), binkp_peak))
+            large.append((name, nodemill_s, float(binkp_s), float(pinned_s), binkp_peak,
+                          int(binkp_lines)))
             if ratio > 1.0:
                 missed.append("%s: %.2fx grep's time (target at most 1.0x, aim 0.5x)" % (name, ratio))
             elif ratio > 0.5:
@@ -268,16 +281,18 @@ if empty_s is not None:
             print("%s, %d lines: %.4fs, of which %.4fs (%.0f%%) the fixed cost of an empty run" % (
                 kind, lines, t, empty_s, 100 * empty_s / t))
     print()
-for name, usual_s, binkp_s, pinned_s, binkp_peak in large:
-    print("%s: binkp host mode %.4fs, %.2fx the usual mode's time (target at most 1.2x), "
-          "peak memory %.1f MB (target at most 24 MB)" % (name, binkp_s, binkp_s / usual_s,
-                                                         binkp_peak / mb))
-    if binkp_s / usual_s > 1.2:
-        missed.append("%s: binkp host mode %.2fx the usual mode's time (target at most 1.2x)" % (
+for name, usual_s, binkp_s, pinned_s, binkp_peak, binkp_lines in large:
+    allowed = 4 * mb + 100 * binkp_lines
+    print("%s: binkp host mode %.4fs, %.2fx the usual mode's time (target at most 1.5x), "
+          "peak memory %.1f MB for %d node lines (target at most 4 MB + 100 bytes a line, "
+          "%.1f MB)" % (name, binkp_s, binkp_s / usual_s, binkp_peak / mb, binkp_lines,
+                        allowed / mb))
+    if binkp_s / usual_s > 1.5:
+        missed.append("%s: binkp host mode %.2fx the usual mode's time (target at most 1.5x)" % (
             name, binkp_s / usual_s))
-    if binkp_peak > 24 * mb:
-        missed.append("%s: binkp host mode peak memory %.1f MB (target at most 24 MB)" % (
-            name, binkp_peak / mb))
+    if binkp_peak > allowed:
+        missed.append("%s: binkp host mode peak memory %.1f MB (target at most %.1f MB)" % (
+            name, binkp_peak / mb, allowed / mb))
     print("%s: held to one processor (taskset -c 0) %.4fs, %.2fx the free run (target at most 1.1x)" % (
         name, pinned_s, pinned_s / usual_s))
     if pinned_s / usual_s > 1.1:

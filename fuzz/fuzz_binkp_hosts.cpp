@@ -18,6 +18,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "output/binkp_hosts.h"
+#include "output/ipv6_address.h"
 #include "tests/support/plain_binkp_hosts.h"
 #include "text/primitives.h"
 
@@ -33,17 +34,25 @@ bool is_lower_address_char(char c) {
 }
 
 // "address" or "address:port" as written: the address lowercase, 1 to 253
-// characters, with a dot, not beginning or ending with '.' or '-', or `*`
-// with binkdstar on; the port 1 to 65535 without leading zeros, never
-// binkp's 24554.
+// characters, with a dot, not beginning or ending with '.' or '-', or an
+// IPv6 address in brackets, lowercase, or `*` with binkdstar on; the port
+// 1 to 65535 without leading zeros, never binkp's 24554.
 void check_host(const std::string& host, bool star, const std::string& context) {
   fuzz::check(!host.empty(), "a host is not empty", context);
   for (char c : host) {
     fuzz::check(!is_word_separator(c), "a host holds no white space", context);
   }
-  const std::size_t colon = host.find(':');
+  const std::size_t bracket = host.front() == '[' ? host.find(']') : 0;
+  fuzz::check(bracket != std::string::npos, "a bracket is closed", context);
+  const std::size_t colon = host.find(':', bracket);
   const std::string address = host.substr(0, colon);
-  if (address == "*") {
+  if (address.front() == '[') {
+    fuzz::check(address.back() == ']' && is_ipv6_address(address.substr(1, address.size() - 2)),
+                "an IPv6 address in brackets", context);
+    for (char c : address) {
+      fuzz::check(!(c >= 'A' && c <= 'Z'), "an IPv6 address is lowercase", context);
+    }
+  } else if (address == "*") {
     fuzz::check(star, "a host is * only with binkdstar on", context);
   } else {
     fuzz::check(!address.empty() && address.size() <= 253, "an address has 1 to 253 characters",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "output/ipv6_address.h"
 #include "platform/byte_blocks.h"
 #include "platform/byte_chunks.h"
 #include "text/primitives.h"
@@ -89,8 +90,9 @@ bool equals_lowercased(std::string_view text, std::string_view lowercase_word) {
 }
 
 // The flags the rules look at; a flag's name is the part of its field
-// before the first colon, in any letter case.
-enum class FlagName { ibn, ina, ino4, other };
+// before the first colon, in any letter case. IFC, IFT, ITN and IVM are
+// the other Internet protocols, whose address may serve as the node's.
+enum class FlagName { ibn, ina, ino4, other_protocol, other };
 
 // The name of a flag field, and its value: the part after the first
 // colon, empty without one. The names the rules know have three or four
@@ -113,6 +115,11 @@ FlagName flag_name(std::string_view field, std::string_view& value) {
   }
   if (equals_lowercased(name, "ino4")) {
     return FlagName::ino4;
+  }
+  for (const std::string_view protocol : {"ifc", "ift", "itn", "ivm"}) {
+    if (equals_lowercased(name, protocol)) {
+      return FlagName::other_protocol;
+    }
   }
   return FlagName::other;
 }
@@ -156,9 +163,9 @@ unsigned char kind_of(char c) {
 // A host name or an IPv4 address: 1 to 253 letters, digits, '-' and '.',
 // at least one '.', neither beginning nor ending with '.' or '-', once one
 // closing dot is taken off (an absolute domain name, "bbs.example.", is
-// the same host). An IPv6 literal has colons and is no valid address.
-// `address` is set, without that dot, only when the text is one.
-bool read_address(std::string_view text, std::string_view& address) {
+// the same host). `address` is set, without that dot, only when the text
+// is one.
+bool read_host_name(std::string_view text, std::string_view& address) {
   if (!text.empty() && text.back() == '.') {
     text.remove_suffix(1);
   }
@@ -198,14 +205,27 @@ bool read_port(std::string_view text, unsigned long& port) {
 }
 
 // An address alone, or an address and a port after one colon, both
-// valid; false for any other value.
+// valid; false for any other value. The address is a host name, or an
+// IPv6 address in brackets ("[2001:db8::1]:24555"); a value that begins
+// with '[' and holds no such address is none.
 bool read_address_and_port(std::string_view value, std::string_view& address, unsigned long& port) {
+  if (!value.empty() && value.front() == '[') {
+    const std::string_view bracketed = bracketed_ipv6_address(value);
+    const std::string_view rest = value.substr(bracketed.size());
+    if (bracketed.empty() ||
+        !(rest.empty() || (rest.front() == ':' && read_port(rest.substr(1), port)))) {
+      return false;
+    }
+    address = bracketed;
+    return true;
+  }
   const std::size_t colon = value.find(':');
   if (colon == std::string_view::npos) {
-    return read_address(value, address);
+    return read_host_name(value, address);
   }
   return value.find(':', colon + 1) == std::string_view::npos &&
-         read_address(value.substr(0, colon), address) && read_port(value.substr(colon + 1), port);
+         read_host_name(value.substr(0, colon), address) &&
+         read_port(value.substr(colon + 1), port);
 }
 
 // What one IBN value names: nothing (the default address on the binkp
@@ -225,10 +245,11 @@ bool read_ibn_value(std::string_view value, std::string_view& address, unsigned 
   return read_address_and_port(value, address, port);
 }
 
-// The default address of a node from an INA value: its address, which may
-// be followed by a port, as INA:host:port often is. The port is not used:
-// an INA names an address, and the port of a binkp host is the IBN's own.
-bool read_ina_value(std::string_view value, std::string_view& default_address) {
+// A default address of a node from the value of an INA, or of another
+// protocol's flag: its address, which may be followed by a port, as
+// INA:host:port often is; a port alone is none. The port is not used: the
+// flag names an address, and the port of a binkp host is the IBN's own.
+bool read_address_value(std::string_view value, std::string_view& default_address) {
   std::string_view address;
   unsigned long port = binkp_port;
   if (!read_address_and_port(value, address, port)) {
@@ -258,26 +279,8 @@ void append_host(std::string& hosts, std::string_view address, unsigned long por
   }
 }
 
-// Adds the host of one IBN value to the joined hosts, unless it gives none
-// or one already there. `default_address` is empty when the node has none;
-// a value that needs it then gives binkd's DNS lookup `*`, where the rules
-// ask for it.
-void add_ibn_host(std::string_view value, std::string_view default_address, const BinkpRules& rules,
-                  std::string& hosts) {
-  std::string_view address;
-  unsigned long port = binkp_port;
-  if (!read_ibn_value(value, address, port)) {
-    return;
-  }
-  if (address.empty()) {
-    address = default_address;
-  }
-  if (address.empty() && rules.star_for_missing_address) {
-    address = "*";
-  }
-  if (address.empty()) {
-    return;
-  }
+// Adds a host to the joined hosts, unless it is there already.
+void add_host(std::string_view address, unsigned long port, std::string& hosts) {
   const std::size_t before = hosts.size();
   if (before != 0) {
     hosts += ';';
@@ -286,6 +289,28 @@ void add_ibn_host(std::string_view value, std::string_view default_address, cons
   if (before != 0 && holds_host(std::string_view(hosts).substr(0, before),
                                 std::string_view(hosts).substr(before + 1))) {
     hosts.resize(before);
+  }
+}
+
+// Adds the hosts of one IBN value to the joined hosts: its own address, or
+// else each default address, with its port. `default_addresses` is empty
+// when the node has none; a value that needs one then gives binkd's DNS
+// lookup `*`, where the rules ask for it.
+void add_ibn_hosts(std::string_view value, const std::vector<std::string_view>& default_addresses,
+                   const BinkpRules& rules, std::string& hosts) {
+  std::string_view address;
+  unsigned long port = binkp_port;
+  if (!read_ibn_value(value, address, port)) {
+    return;
+  }
+  if (!address.empty()) {
+    add_host(address, port, hosts);
+  } else if (!default_addresses.empty()) {
+    for (const std::string_view default_address : default_addresses) {
+      add_host(default_address, port, hosts);
+    }
+  } else if (rules.star_for_missing_address) {
+    add_host("*", port, hosts);
   }
 }
 
@@ -319,13 +344,17 @@ bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHo
     return false;
   }
 
-  // The default address: the address of the first INA flag whose value is
-  // a valid address, alone or with a valid port, else the system name if
-  // it is a valid address, else none. The IBN values wait for it. INO4
-  // among the flags (no value): the node takes no IPv4 calls.
+  // The default addresses: the address of every INA flag whose value is a
+  // valid address, alone or with a valid port, in flag order; without
+  // one, the address of the first other protocol's flag that has one,
+  // else the system name if it is a valid host name, else none. The IBN
+  // values wait for them. INO4 among the flags (no value): the node takes
+  // no IPv4 calls.
   std::vector<std::string_view>& ibn_values = found.ibn_values;
+  std::vector<std::string_view>& default_addresses = found.default_addresses;
   ibn_values.clear();
-  std::string_view default_address;
+  default_addresses.clear();
+  std::string_view other_protocol_address;
   bool ino4 = false;
   for (std::size_t number = first_flag_field; number < field_count; ++number) {
     // A flag that begins with neither I nor white space is none of them.
@@ -337,20 +366,29 @@ bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHo
     const FlagName name = flag_name(field(number), value);
     if (name == FlagName::ibn) {
       ibn_values.push_back(value);
-    } else if (name == FlagName::ina && default_address.empty()) {
-      read_ina_value(value, default_address);
+    } else if (name == FlagName::ina) {
+      std::string_view address;
+      if (read_address_value(value, address)) {
+        default_addresses.push_back(address);
+      }
+    } else if (name == FlagName::other_protocol && other_protocol_address.empty()) {
+      read_address_value(value, other_protocol_address);
     } else if (name == FlagName::ino4 && value.empty()) {
       ino4 = true;
     }
   }
-  if (default_address.empty() && system_name_field < field_count) {
-    read_address(field(system_name_field), default_address);
+  std::string_view fallback_address = other_protocol_address;
+  if (fallback_address.empty() && system_name_field < field_count) {
+    read_host_name(field(system_name_field), fallback_address);
+  }
+  if (default_addresses.empty() && !fallback_address.empty()) {
+    default_addresses.push_back(fallback_address);
   }
 
-  // Each IBN flag gives at most one host; a host already given is not
-  // given again.
+  // Each IBN flag gives its own host, or one per default address; a host
+  // already given is not given again.
   for (const std::string_view value : ibn_values) {
-    add_ibn_host(value, default_address, rules, found.hosts);
+    add_ibn_hosts(value, default_addresses, rules, found.hosts);
   }
   if (found.hosts.empty()) {
     return false;

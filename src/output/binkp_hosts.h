@@ -2,12 +2,13 @@
 // binkp hosts a node publishes by the Internet flags of FTS-5001, each
 // with its port, as binkd reads them in one node line ("host1;host2:port2")
 // and tries them in turn. An IBN flag is a host, a port, or both; one
-// without a host means the node's default address (its INA host, else its
-// system name when that is a host name), or, where that is asked for and
-// the node has none, binkd's own DNS lookup `*`. INO4 (FTS-1038) says the
-// node takes IPv6 calls only. Nodes that speak no binkp (INA, ITN, IFC
-// only) give nothing. The lines of one address are merged elsewhere
-// (output/binkp_node_lines.h).
+// without a host means the node's default addresses (every INA address,
+// else the first address of another protocol's flag, else its system name
+// when that is a host name), or, where that is asked for and the node has
+// none, binkd's own DNS lookup `*`. An address is a host name or an IPv6
+// address in brackets. INO4 (FTS-1038) says the node takes IPv6 calls
+// only. Nodes that speak no binkp (INA, ITN, IFC only) give nothing. The
+// lines of one address are merged elsewhere (output/binkp_node_lines.h).
 //
 // As every flagged entry of a large nodelist passes through here, the
 // line is read with two shortcuts, which binkp_hosts.cpp explains where
@@ -29,9 +30,10 @@ struct BinkpHosts {
   std::string_view sysop;  // its sysop field, a view into the line
   bool ipv6_only = false;  // the line carries INO4: the node takes no IPv4 calls
   // Working space during a call: the places of the line's commas, its IBN
-  // values.
+  // values, its default addresses.
   std::vector<std::size_t> commas;
   std::vector<std::string_view> ibn_values;
+  std::vector<std::string_view> default_addresses;
 };
 
 // Does the ';'-joined list of hosts hold `host` as one of its items?

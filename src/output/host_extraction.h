@@ -1,7 +1,8 @@
 // Host extraction: the decision, shared by the node-line and the routing
 // file, of which Internet hosts a flagged entry yields. Hosts come from
 // IBN and INA flags ("IBN:host", "INA:host:port") or from a system name
-// that looks like a host (it has a dot and no underscore). The tests
+// that looks like a host (it has a dot and no underscore); a flag host
+// that begins with '[' is an IPv6 address in brackets or none. The tests
 // lowercase the fields they look at and a handled flag has its colons
 // turned into blanks, so a later step no longer sees it as a flag.
 #pragma once

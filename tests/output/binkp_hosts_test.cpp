@@ -50,9 +50,65 @@ const std::vector<HostsCase>& host_cases() {
       {"no valid INA: a system name that is a host name, lowercased",
        ",2,Bbs.Example.ORG,Town,Sy_Op,-,300,CM,IBN,IBN:443",
        {"bbs.example.org", "bbs.example.org:443"}},
-      {"the first valid INA is the default",
+      // Several INAs (a multihomed node): each valid one is a default
+      // address, in flag order, with the IBN's port.
+      {"two INAs and a bare IBN",
        node + "INA:first.example,INA:second.example,IBN",
-       {"first.example"}},
+       {"first.example", "second.example"}},
+      {"two INAs and IBN with a port",
+       node + "INA:h1.example,INA:h2.example,IBN:24555",
+       {"h1.example:24555", "h2.example:24555"}},
+      {"three INAs, one with a port of its own, and both IBN forms",
+       node + "INA:h1.example,INA:h2.example:8081,INA:192.0.2.7,IBN,IBN:24555",
+       {"h1.example", "h2.example", "192.0.2.7", "h1.example:24555", "h2.example:24555",
+        "192.0.2.7:24555"}},
+      {"an INA given twice, and one with a closing dot, is one default address",
+       node + "INA:h1.example,INA:H1.Example.,INA:h2.example,IBN",
+       {"h1.example", "h2.example"}},
+      {"an IBN with its own address beside the INAs: its own",
+       node + "INA:h1.example,INA:h2.example,IBN:own.example:443",
+       {"own.example:443"}},
+      // Another protocol's address, when no INA gives one.
+      {"an ITN address for a bare IBN", node + "IBN,ITN:bbs.example", {"bbs.example"}},
+      {"an IFC address for IBN with a port",
+       node + "IBN:24555,IFC:bbs.example",
+       {"bbs.example:24555"}},
+      {"the first of them that has an address; its port is not used",
+       node + "ITN:60177,IFT:ftp.example:2121,IVM:vm.example,IBN",
+       {"ftp.example"}},
+      {"IVM, in any letter case", node + "ivm:Vm.Example,IBN", {"vm.example"}},
+      {"an INA comes before the other protocols",
+       node + "ITN:t.example,INA:d.example,IBN",
+       {"d.example"}},
+      {"the other protocols come before the system name",
+       ",2,sys.example,Town,Sy_Op,-,300,ITN:t.example,IBN",
+       {"t.example"}},
+      {"an invalid INA leaves the other protocols their turn",
+       node + "INA:bad_name,ITN:t.example,IBN",
+       {"t.example"}},
+      {"an IBN with its own address beside them: its own",
+       node + "ITN:t.example,IBN:own.example",
+       {"own.example"}},
+      {"a port alone of another protocol is no address: the system name",
+       ",2,sys.example,Town,Sy_Op,-,300,ITN:60177,IBN",
+       {"sys.example"}},
+      // IPv6 addresses in brackets.
+      {"IPv6 in IBN, with and without a port, lowercased",
+       node + "IBN:[2001:DB8::1],IBN:[2001:db8::2]:24555,IBN:[::1]:24554",
+       {"[2001:db8::1]", "[2001:db8::2]:24555", "[::1]"}},
+      {"IPv6 in INA, for a bare IBN and IBN with a port; the INA's port is not used",
+       node + "INA:[2001:db8::1],INA:[2001:db8::2]:8081,IBN,IBN:24555",
+       {"[2001:db8::1]", "[2001:db8::2]", "[2001:db8::1]:24555", "[2001:db8::2]:24555"}},
+      {"an IPv4-mapped IPv6 address",
+       node + "IBN:[::ffff:192.0.2.1]:24555",
+       {"[::ffff:192.0.2.1]:24555"}},
+      {"an IPv6 address of another protocol",
+       node + "ITN:[2001:db8::23]:23,IBN",
+       {"[2001:db8::23]"}},
+      {"invalid brackets give nothing, an INA with them is skipped",
+       node + "IBN:[2001:db8::zz],IBN:[],IBN:[1.2.3.4],IBN:[2001:db8::1,IBN:[::1]x,"
+              "IBN:[::1]:0,IBN:[::1]:1:2,INA:[::zz],INA:d.example,IBN",
+       {"d.example"}},
       {"a valid INA comes before the system name",
        ",2,sys.example,Town,Sy_Op,-,300,CM,INA:ina.example,IBN",
        {"ina.example"}},
@@ -166,9 +222,10 @@ const std::vector<HostsCase>& host_cases() {
               "IBN:h.example:,IBN:h.example:+80,IBN:h.example:8o,IBN:0,IBN:65536,IBN:000000",
        {}},
       {"three parts", node + "INA:d.example,IBN:h.example:24555:x", {}},
-      {"IPv6 literals",
-       node + "INA:d.example,IBN:[2001:db8::1],IBN:[::1]:24554,IBN:2001:db8::1",
+      {"IPv6 addresses without brackets, and a system name in brackets",
+       ",2,[2001:db8::1],T,Sy_Op,-,300,INA:2001:db8::1,IBN:2001:db8::1,IBN:::1,IBN",
        {}},
+      {"no IBN: INA and another protocol's address only", node + "INA:x.example,ITN:t.example", {}},
       {"an IBN with blanks inside", node + "IBN:h.example 24555,IBN:h .example", {}},
       {"an empty line", "\n", {}},
       {"a line too short for flags", ",2,bbs.example,Town,Sy_Op\n", {}},
@@ -226,6 +283,22 @@ TEST(BinkpHosts, StarStandsForTheMissingDefaultAddressWhenAskedFor) {
        node + "INA:d.example,IBN,IBN:24555",
        {"d.example", "d.example:24555"},
        {"d.example", "d.example:24555"}},
+      {"another protocol's address: no star",
+       node + "IBN,ITN:t.example",
+       {"t.example"},
+       {"t.example"}},
+      {"another protocol's port alone is no address",
+       node + "IBN:24555,ITN:60177",
+       {},
+       {"*:24555"}},
+      {"an IPv6 INA: no star",
+       node + "INA:[2001:db8::1],IBN",
+       {"[2001:db8::1]"},
+       {"[2001:db8::1]"}},
+      {"invalid brackets give no default address",
+       node + "INA:[::zz],IFC:[1.2.3.4],IBN",
+       {},
+       {"*"}},
       {"INA alone gives nothing", node + "INA:nodot", {}, {}},
       {"a Down line gives nothing", "Down,7,S,T,Sy,-,300,IBN", {}, {}},
   };
@@ -348,6 +421,29 @@ TEST(BinkpHosts, HostIsAddedUnlessTheLineHoldsItWhole) {
       "node 2:999/1@fidonet xa.example:443;b.example;a.example;a.example:44;b.exampl - # Sy\n");
 }
 
+TEST(BinkpHosts, MultihomedAndIpv6HostsAreMergedLikeAnyOther) {
+  EXPECT_EQ(node_lines({
+                {"2:999/1", ",1,S,T,First,-,300,INA:h1.example,INA:[2001:db8::1],IBN"},
+                {"2:999/1", ",1,S,T,Second,-,300,INA:[2001:DB8::1],INA:h2.example,IBN,IBN:443"},
+                {"2:999/1", ",1,S,T,Third,-,300,ITN:h3.example,IBN"},
+            }),
+            "node 2:999/1@fidonet h1.example;[2001:db8::1];h2.example;[2001:db8::1]:443;"
+            "h2.example:443;h3.example - # First\n");
+}
+
+TEST(BinkpHosts, ManyLaterEntriesOfOneAddressEachAddTheirHost) {
+  // Each host is looked up among those already added at once, not by a
+  // walk over the line, so that this takes no time to speak of.
+  BinkpEntries entries;
+  std::string expected = "node 2:999/1@fidonet ";
+  for (int i = 0; i < 20000; ++i) {
+    const std::string host = "h" + std::to_string(i) + ".example";
+    entries.emplace_back("2:999/1", ",1,S,T,Sy,-,300,IBN:" + host + ",IBN:h0.example");
+    expected += (i == 0 ? "" : ";") + host;
+  }
+  EXPECT_EQ(node_lines(entries), expected + " - # Sy\n");
+}
+
 TEST(BinkpHosts, FirstLineWithAHostDecidesOnIpv6) {
   EXPECT_EQ(node_lines({
                 {"2:999/1", ",1,S,T,Six,-,300,INO4,IBN:a.example"},
@@ -449,7 +545,15 @@ BinkpEntries random_entries(std::mt19937& random, std::size_t count,
                                                  "IBN:c.example:24554",
                                                  "ITN",
                                                  "INAX:x.example",
-                                                 "IBN:[::1]"};
+                                                 "IBN:[::1]",
+                                                 "INA:[2001:db8::1]",
+                                                 "IBN:[2001:DB8::2]:24555",
+                                                 "INA:[::zz]",
+                                                 "ITN:t.example",
+                                                 "IFC:f.example:60179",
+                                                 "ITN:60177",
+                                                 "IVM:[::ffff:1.2.3.4]",
+                                                 "INA:second.example"};
   BinkpEntries entries;
   for (std::size_t i = 0; i < count; ++i) {
     std::string line = keywords[random() % keywords.size()] + ",1," +
@@ -482,7 +586,7 @@ TEST(BinkpHosts, CollectionWritesWhatThePlainReadingDoes) {
 }
 
 TEST(BinkpHosts, LargeCollectionWritesWhatThePlainReadingDoes) {
-  // Enough lines that the filter of addresses grows several times and the
+  // Enough lines that the map of addresses grows several times and the
   // texts fill more than one block, with every hundredth address listed
   // again at random later on.
   std::mt19937 random(1038);

@@ -147,6 +147,30 @@ const std::vector<ExtractionCase>& cases() {
        "IBN:192.168.1.1:24554\n",
        {"node 2:998/145@fidonet 10.0.0.1 - # -unpublished-\n",
         "node 2:998/145@fidonet 192.168.1.1 - # ian\n"}},
+      // A flag host that begins with '[': an IPv6 address in brackets, its
+      // port dropped, host-like without a dot; anything else no host.
+      {"ordinary node, IPv6 in IBN with and without a port, and in INA",
+       "2:998/150",
+       ",150,Six_BBS,Town,Sue_Six,-Unpublished-,300,CM,IBN:[2001:DB8::1],"
+       "IBN:[2001:db8::2]:24555,INA:[::ffff:192.0.2.1]:24554\n",
+       {"node 2:998/150@fidonet [2001:db8::1] - # sue_six\n",
+        "node 2:998/150@fidonet [2001:db8::2] - # sue_six\n",
+        "node 2:998/150@fidonet [::ffff:192.0.2.1] - # sue_six\n"}},
+      {"ordinary node, brackets without an IPv6 address give nothing, not even from INA",
+       "2:998/151",
+       ",151,Bad_Six,Town,Bo,-Unpublished-,300,CM,IBN:[2001:db8::zz],INA:[],INA:[1.2.3.4],"
+       "INA:[2001:db8::1,IBN:[::1]x,INA:after.example\n",
+       {"node 2:998/151@fidonet [::1] - # bo\n",
+        "node 2:998/151@fidonet after.example - # -unpublished-\n"}},
+      {"zone entry: an IPv6 address counts as host-like, an undotted host does not",
+       "2:2/0",
+       "Zone,2,Europe_Zone,Somewhere,Zed_Coord,-Unpublished-,300,CM,IBN:[2001:db8::2],"
+       "INA:zonegate\n",
+       {"node 2:2/0@fidonet [2001:db8::2] - # zed_coord\n"}},
+      {"host entry with an IPv6 INA: one line, the ordinary walk finds nothing more",
+       "2:999/0",
+       "Host,999,Net_999,City,Ann_Smith,-Unpublished-,300,CM,INA:[2001:db8::3]:24554,IBN\n",
+       {"node 2:999/0@fidonet [2001:db8::3] - # ann_smith\n"}},
       {"pvt entry with INA port only: nothing",
        "2:998/146",
        "Pvt,146,Pvt_Port,Hamlet,Pia_Pvt,-Unpublished-,300,CM,INA:24554\n",

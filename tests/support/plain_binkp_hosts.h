@@ -15,6 +15,7 @@
 
 #include "captured_lines.h"
 #include "output/binkp_node_lines.h"
+#include "output/ipv6_address.h"
 #include "output/output_lines.h"
 
 namespace test_support {
@@ -85,7 +86,7 @@ inline std::string without_closing_dot(const std::string& text) {
   return !text.empty() && text.back() == '.' ? text.substr(0, text.size() - 1) : text;
 }
 
-inline bool is_address(const std::string& written) {
+inline bool is_host_name(const std::string& written) {
   const std::string text = without_closing_dot(written);
   if (text.empty() || text.size() > 253 || text.find('.') == std::string::npos) {
     return false;
@@ -100,6 +101,16 @@ inline bool is_address(const std::string& written) {
   return !edge(text.front()) && !edge(text.back());
 }
 
+// A host name, or an IPv6 address in brackets (the address check itself
+// has tests of its own, against the system's inet_pton).
+inline bool is_address(const std::string& text) {
+  if (!text.empty() && text.front() == '[') {
+    return text.size() >= 2 && text.back() == ']' && text.find(']') == text.size() - 1 &&
+           is_ipv6_address(text.substr(1, text.size() - 2));
+  }
+  return is_host_name(text);
+}
+
 // The port's value, or 0 when the text is no valid port.
 inline unsigned long port_of(const std::string& text) {
   if (!is_digits(text) || text.size() > 5) {
@@ -110,7 +121,7 @@ inline unsigned long port_of(const std::string& text) {
 }
 
 inline std::string host(const std::string& address, unsigned long port) {
-  std::string text = lowered(without_closing_dot(address));
+  std::string text = lowered(address.front() == '[' ? address : without_closing_dot(address));
   if (port != 24554) {
     text += ":" + std::to_string(port);
   }
@@ -119,10 +130,20 @@ inline std::string host(const std::string& address, unsigned long port) {
 
 }  // namespace plain_binkp
 
-// A flag's value split at every colon.
+// A flag's value split at every colon; a value that begins with '[' is
+// split at the first colon after its first ']' only (the colons of an
+// IPv6 address are its own).
 inline std::vector<std::string> parts_of(const std::string& value) {
-  std::vector<std::string> parts(1);
-  for (char c : value) {
+  std::size_t from = 0;
+  if (!value.empty() && value.front() == '[') {
+    from = value.find(']');
+    if (from == std::string::npos) {
+      return {value};
+    }
+    ++from;
+  }
+  std::vector<std::string> parts(1, value.substr(0, from));
+  for (char c : value.substr(from)) {
     if (c == ':') {
       parts.emplace_back();
     } else {
@@ -130,6 +151,16 @@ inline std::vector<std::string> parts_of(const std::string& value) {
     }
   }
   return parts;
+}
+
+// The address of a value "address" or "address:port", both valid; empty
+// for any other value.
+inline std::string address_of(const std::string& value) {
+  using namespace plain_binkp;
+  const std::vector<std::string> parts = parts_of(value);
+  const bool valid =
+      is_address(parts[0]) && (parts.size() == 1 || (parts.size() == 2 && port_of(parts[1]) != 0));
+  return valid ? parts[0] : std::string();
 }
 
 // What one line gives by the plain reading.
@@ -159,38 +190,44 @@ inline PlainHosts plain_binkp_hosts(std::string_view line, bool star = false) {
     flags.push_back({lowered(fields[k].substr(0, colon)),
                      colon == std::string::npos ? "" : fields[k].substr(colon + 1)});
   }
-  std::string default_address;
+  // Every INA address; else the first address of another protocol's
+  // flag; else the system name when it is a host name.
+  std::vector<std::string> default_addresses;
   for (const Flag& flag : flags) {
-    const std::vector<std::string> parts = parts_of(flag.value);
-    if (flag.name == "ina" && is_address(parts[0]) &&
-        (parts.size() == 1 || (parts.size() == 2 && port_of(parts[1]) != 0))) {
-      default_address = parts[0];
-      break;
+    if (flag.name == "ina" && !address_of(flag.value).empty()) {
+      default_addresses.push_back(address_of(flag.value));
     }
+  }
+  for (const Flag& flag : flags) {
+    const bool other_protocol =
+        flag.name == "ifc" || flag.name == "ift" || flag.name == "itn" || flag.name == "ivm";
+    if (default_addresses.empty() && other_protocol && !address_of(flag.value).empty()) {
+      default_addresses.push_back(address_of(flag.value));
+    }
+  }
+  if (default_addresses.empty() && fields.size() > 2 && is_host_name(fields[2])) {
+    default_addresses.push_back(fields[2]);
   }
   bool ino4 = false;
   for (const Flag& flag : flags) {
     ino4 = ino4 || (flag.name == "ino4" && flag.value.empty());
-  }
-  if (default_address.empty() && fields.size() > 2 && is_address(fields[2])) {
-    default_address = fields[2];
   }
   for (const Flag& flag : flags) {
     if (flag.name != "ibn") {
       continue;
     }
     const std::vector<std::string> parts = parts_of(flag.value);
-    std::string address;
+    std::vector<std::string> addresses;
     unsigned long port = 24554;
     if (flag.value.empty()) {
-      address = default_address;
+      addresses = default_addresses;
     } else if (parts.size() == 1 && is_digits(parts[0])) {
-      address = default_address;
+      addresses = default_addresses;
       port = port_of(parts[0]);
     } else if (parts.size() == 1) {
-      address = parts[0];
+      addresses = {parts[0]};
     } else if (parts.size() == 2) {
-      address = parts[0];
+      addresses = {parts[0]};
       port = port_of(parts[1]);
     } else {
       continue;
@@ -199,18 +236,22 @@ inline PlainHosts plain_binkp_hosts(std::string_view line, bool star = false) {
     if (port == 0) {
       continue;
     }
-    if (needs_default && address.empty() && star) {
-      address = "*";
-    } else if (!is_address(address)) {
-      continue;
+    const bool star_instead = needs_default && addresses.empty() && star;
+    if (star_instead) {
+      addresses = {"*"};
     }
-    const std::string text = host(address, port);
-    bool known = false;
-    for (const std::string& h : found.hosts) {
-      known = known || h == text;
-    }
-    if (!known) {
-      found.hosts.push_back(text);
+    for (const std::string& address : addresses) {
+      if (!star_instead && !is_address(address)) {
+        continue;
+      }
+      const std::string text = host(address, port);
+      bool known = false;
+      for (const std::string& h : found.hosts) {
+        known = known || h == text;
+      }
+      if (!known) {
+        found.hosts.push_back(text);
+      }
     }
   }
   if (!found.hosts.empty() && fields.size() > 4) {
