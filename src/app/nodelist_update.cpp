@@ -209,6 +209,38 @@ void unpack_zipped_diffs(Chain& chain, const std::string& list_word) {
   }
 }
 
+// Line 1 of the list that the diff `diff_name` makes from `list_name`,
+// found without writing it: the diff is applied only until that line is
+// out. False, the reason in `reason`, when it gives none.
+bool first_line_made(Chain& chain, const std::string& diff_name, const std::string& list_name,
+                     std::string& line, std::string& reason) {
+  SourceFile list;
+  SourceFile diff;
+  if (!open_source(path_of(chain, list_name), list) ||
+      !open_source(path_of(chain, diff_name), diff)) {
+    reason = list.file == nullptr ? list.failure : diff.failure;
+    return false;
+  }
+  std::string made;
+  const auto keep_first_line = [&made](std::string_view bytes) {
+    made.append(bytes);
+    return made.find('\n') == std::string::npos && made.size() <= longest_first_line;
+  };
+  const NodediffResult result = apply_nodediff(list, diff, keep_first_line, false);
+  if (result.failure != NodediffFailure::none && result.failure != NodediffFailure::write_failed) {
+    reason = nodediff_failure_reason(result);
+    return false;
+  }
+  std::size_t at = 0;
+  const auto from_made = [&made, &at](char* to, std::size_t room) {
+    const std::size_t n = std::min(room, made.size() - at);
+    std::copy_n(made.data() + at, n, to);
+    at += n;
+    return static_cast<std::ptrdiff_t>(n);
+  };
+  return read_first_line(from_made, line) == FirstLineRead::found;
+}
+
 }  // namespace
 
 NodelistUpdate update_nodelist(const Settings& settings, int day, const RunEnvironment& env) {
@@ -269,4 +301,95 @@ NodelistUpdate update_nodelist(const Settings& settings, int day, const RunEnvir
     chain.update.day = diff.day;
   }
   return chain.update;
+}
+
+NodelistUpdatePlan plan_nodelist_update(const Settings& settings, int day,
+                                        const RunEnvironment& env) {
+  NodelistUpdatePlan plan;
+  const PathParts parts = split_path(settings.nodelist);
+  Chain chain{settings, env, parts.drive + parts.directory, {}, {}};
+  plan.day = day;
+  plan.list_on_disk = dated_nodelist_path(parts, day);
+  if (settings.nodediff_word.empty()) {
+    return plan;
+  }
+  platform::InputFailure failure;
+  if (!env.list_directory(chain.directory, chain.entries, failure)) {
+    plan.stopped = message::cannot_be_read(chain.directory) + message::reason(failure.reason);
+    return plan;
+  }
+  const platform::DirEntry* located_entry =
+      entry_named(chain.entries, dated_nodelist_path({"", "", parts.base_name, ""}, day));
+  if (located_entry == nullptr) {
+    plan.stopped = message::check::list_not_there_yet;
+    return plan;
+  }
+  std::string list_name = located_entry->name;
+  plan.list_on_disk = path_of(chain, list_name);
+  const std::string list_word = nodelist_candidate_word(parts.base_name);
+  for (const platform::DirEntry& entry : chain.entries) {
+    if (zip_archive_digits(entry.name) < 0 ||
+        !contains_lowercased(entry.name, settings.nodediff_word) ||
+        is_nodelist_candidate_name(entry.name, list_word)) {
+      continue;
+    }
+    const std::string path = path_of(chain, entry.name);
+    const ArchiveDay given =
+        read_archive_day(path, split_path(entry.name).base_name, zip_archive_digits(entry.name));
+    if (given.day < 0) {
+      plan.unreadable_archives.emplace_back(path, given.reason);
+      continue;
+    }
+    const platform::DirEntry* plain =
+        entry_named(chain.entries, next_list_name(entry.name, given.day));
+    if (plain == nullptr || plain->write_year < entry.write_year) {
+      plan.zipped_diffs.push_back(path);
+    }
+  }
+  std::sort(plan.zipped_diffs.begin(), plan.zipped_diffs.end());
+
+  std::vector<NodediffFile> diffs;
+  std::vector<NodediffCandidate> candidates;
+  for (const NodediffFile& diff :
+       find_nodediffs(chain.entries, settings.nodediff_word, list_word)) {
+    std::string line;
+    if (read_line_one(chain, diff.name, line, Reporting::none)) {
+      diffs.push_back(diff);
+      candidates.push_back({diff.day, line});
+    }
+  }
+  std::string line;
+  bool line_known = read_line_one(chain, list_name, line, Reporting::none);
+  while (line_known && !candidates.empty()) {
+    const std::size_t chosen = choose_nodediff(line, candidates);
+    if (chosen == candidates.size()) {
+      break;
+    }
+    const NodediffFile diff = diffs[chosen];
+    diffs.erase(diffs.begin() + static_cast<std::ptrdiff_t>(chosen));
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
+    const std::string new_name = next_list_name(list_name, diff.day);
+    const platform::DirEntry* made = entry_named(chain.entries, new_name);
+    NodediffStep step{path_of(chain, diff.name), path_of(chain, list_name), "", false};
+    if (made != nullptr && made->write_year >= diff.write_year) {
+      step.made = path_of(chain, made->name);
+      step.made_already = true;
+      plan.list_on_disk = step.made;
+      list_name = made->name;
+      line_known = read_line_one(chain, list_name, line, Reporting::none);
+    } else {
+      step.made = path_of(chain, new_name);
+      std::string reason;
+      line_known = first_line_made(chain, diff.name, list_name, line, reason);
+      if (!line_known) {
+        plan.diff_misfit = true;
+        plan.stopped = message::nodediff_does_not_fit(step.diff, step.list) +
+                       message::reason(reason.empty() ? message::check::no_first_line : reason);
+      }
+      list_name = new_name;
+    }
+    plan.steps.push_back(step);
+    plan.day = diff.day;
+  }
+  return plan;
 }

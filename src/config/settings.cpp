@@ -5,29 +5,22 @@
 
 namespace {
 
-// Stores `line` into every keyword's field that the line names. The first
-// test lowercases the line in place, so every stored line is lowercase.
-void store_keyword_line(std::string& line, Settings& s) {
-  struct Keyword {
-    const char* word;
-    std::string Settings::*field;
-  };
-  static const Keyword keywords[] = {
-      {"nodelist", &Settings::nodelist},
-      {"nodescan", &Settings::nodescan},
-      {"binkdconf", &Settings::binkdconf},
-      {"binkdout", &Settings::binkdout},
-      {"default_zone", &Settings::default_zone},
-      {"itrackroutingfile", &Settings::itrackroutingfile},
-      {"domainname", &Settings::domainname},
-      {"binkdhosts", &Settings::binkdhosts},
-      {"crccheck", &Settings::crccheck},
-      {"binkdstar", &Settings::binkdstar},
-      {"nodediffs", &Settings::nodediffs},
-  };
-  for (const Keyword& k : keywords) {
-    if (lower_contains(line, k.word)) {
-      s.*k.field = line;
+// The field each keyword of config_keywords stores its line into.
+std::string Settings::*const keyword_fields[] = {
+    &Settings::nodelist,   &Settings::nodescan,     &Settings::binkdconf,
+    &Settings::binkdout,   &Settings::default_zone, &Settings::itrackroutingfile,
+    &Settings::domainname, &Settings::binkdhosts,   &Settings::crccheck,
+    &Settings::binkdstar,  &Settings::nodediffs};
+static_assert(sizeof(keyword_fields) / sizeof(keyword_fields[0]) == config_keyword_count);
+
+// Stores `line` into every keyword's field that the line names, noting the
+// keywords in `read`. The first test lowercases the line in place, so
+// every stored line is lowercase.
+void store_keyword_line(std::string& line, Settings& s, ConfigLineRead& read) {
+  for (std::size_t k = 0; k < config_keyword_count; ++k) {
+    if (lower_contains(line, config_keywords[k])) {
+      s.*keyword_fields[k] = line;
+      read.keywords.push_back(k);
     }
   }
 }
@@ -53,13 +46,26 @@ void keep_value(std::string& line) {
 
 }  // namespace
 
-bool read_settings(TextReader& reader, Settings& settings, FlagList& flags) {
+bool read_settings(TextReader& reader, Settings& settings, FlagList& flags,
+                   ConfigLineWatcher watcher) {
   settings = Settings{};
   flags.clear();
   std::string line;
+  std::string as_read;
+  ConfigLineRead read;
   while (read_text_line(reader, line)) {
-    if (!is_skipped_line(line)) {
-      store_keyword_line(line, settings);
+    if (watcher) {
+      as_read = line;
+    }
+    read.skipped = is_skipped_line(line);
+    read.keywords.clear();
+    if (!read.skipped) {
+      store_keyword_line(line, settings, read);
+    }
+    if (watcher) {
+      read.text = as_read;
+      read.lowered = read.skipped ? std::string_view() : std::string_view(line);
+      watcher(read);
     }
   }
   keep_value(settings.nodelist);
@@ -92,14 +98,14 @@ bool read_settings(TextReader& reader, Settings& settings, FlagList& flags) {
 }
 
 LoadResult load_settings(const std::string& path, Settings& settings, FlagList& flags,
-                         const Console& console) {
+                         const Console& console, ConfigLineWatcher watcher) {
   TextReader reader;
   if (!open_text_file(path, reader)) {
     console.err(message::config_cannot_be_opened(path));
     console.err(message::reason(reader.failure));
     return LoadResult::cannot_open;
   }
-  const bool complete = read_settings(reader, settings, flags);
+  const bool complete = read_settings(reader, settings, flags, watcher);
   close_text_file(reader);
   if (!complete) {
     console.err(message::read_error);

@@ -58,7 +58,7 @@ TEST(Run, AnswersVersionAndHelpAndTakesAnyOtherArgumentForTheConfiguration) {
     std::string err;
   } cases[] = {
       {{"--version"}, exit_complete, "Nodemill 0.5.0\n", ""},
-      {{"--help"}, exit_complete, usage, ""},
+      {{"--help"}, exit_complete, usage + std::string(message::help_options), ""},
       {{"-x"}, exit_usage, usage, not_opened + "-x\n" + missing},
       {{"--VERSION"}, exit_usage, usage, not_opened + "--VERSION\n" + missing},
       {{"-version"}, exit_usage, usage, not_opened + "-version\n" + missing},
