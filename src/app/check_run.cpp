@@ -107,8 +107,11 @@ void check_nodelist(const Settings& settings, const RunEnvironment& env, Verdict
   const std::string nodelist = dated_nodelist_path(split_path(settings.nodelist), update.day);
   console.out(check::would_convert(nodelist));
   verdict.converted = nodelist;
+  // The steps that give the list converted; a diff that does not fit
+  // gives none.
+  const std::size_t made_by = update.steps.size() - (update.diff_misfit ? 1 : 0);
   const bool still_to_make =
-      !update.steps.empty() ? !update.steps.back().made_already : !plan.archives.empty();
+      made_by > 0 ? !update.steps[made_by - 1].made_already : !plan.archives.empty();
   if (still_to_make) {
     console.out(check::made_later_unchecked(nodelist));
   } else {

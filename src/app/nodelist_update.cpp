@@ -210,8 +210,9 @@ void unpack_zipped_diffs(Chain& chain, const std::string& list_word) {
 }
 
 // Line 1 of the list that the diff `diff_name` makes from `list_name`,
-// found without writing it: the diff is applied only until that line is
-// out. False, the reason in `reason`, when it gives none.
+// found without writing it: the diff is applied to bytes that go nowhere
+// but that line, so that a diff that does not fit is found as the run
+// would find it. False, the reason in `reason`, when it does not fit.
 bool first_line_made(Chain& chain, const std::string& diff_name, const std::string& list_name,
                      std::string& line, std::string& reason) {
   SourceFile list;
@@ -222,13 +223,21 @@ bool first_line_made(Chain& chain, const std::string& diff_name, const std::stri
     return false;
   }
   std::string made;
-  const auto keep_first_line = [&made](std::string_view bytes) {
-    made.append(bytes);
-    return made.find('\n') == std::string::npos && made.size() <= longest_first_line;
+  bool line_complete = false;
+  const auto keep_first_line = [&made, &line_complete](std::string_view bytes) {
+    if (!line_complete) {
+      made.append(bytes.substr(0, std::min(bytes.size(), longest_first_line + 2)));
+      line_complete = made.find('\n') != std::string::npos || made.size() > longest_first_line;
+    }
+    return true;
   };
-  const NodediffResult result = apply_nodediff(list, diff, keep_first_line, false);
-  if (result.failure != NodediffFailure::none && result.failure != NodediffFailure::write_failed) {
-    reason = nodediff_failure_reason(result);
+  const NodediffResult result =
+      apply_nodediff(list, diff, keep_first_line, chain.settings.work_crccheck == 1);
+  if (result.failure != NodediffFailure::none) {
+    reason = result.failure == NodediffFailure::list_read_failed ? list.failure
+             : result.failure == NodediffFailure::diff_read_failed
+                 ? diff.failure
+                 : nodediff_failure_reason(result);
     return false;
   }
   std::size_t at = 0;
@@ -382,9 +391,13 @@ NodelistUpdatePlan plan_nodelist_update(const Settings& settings, int day,
       std::string reason;
       line_known = first_line_made(chain, diff.name, list_name, line, reason);
       if (!line_known) {
+        // The run stops at a diff that does not fit and converts the list
+        // it had.
         plan.diff_misfit = true;
         plan.stopped = message::nodediff_does_not_fit(step.diff, step.list) +
                        message::reason(reason.empty() ? message::check::no_first_line : reason);
+        plan.steps.push_back(step);
+        break;
       }
       list_name = new_name;
     }
