@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "nodelist/nodelist_check.h"
 #include "text/messages.h"
+#include "text/text_reader.h"
 
 namespace {
 

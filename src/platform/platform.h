@@ -40,7 +40,8 @@ bool list_directory(const std::string& directory, std::vector<DirEntry>& entries
 
 // Whether a new file can be made in `directory` (as find_lock_directory
 // names it), as far as the system tells without making one: false, with
-// the system's text in `reason`, when not.
+// the system's text in `reason`, when not. On Windows, which tells only by
+// trying, a folder that is there.
 bool directory_is_writable(const std::string& directory, std::string& reason);
 
 // Whether paths are handed to the system as bytes of the ANSI code page

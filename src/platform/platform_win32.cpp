@@ -411,9 +411,9 @@ bool list_directory(const std::string& directory, std::vector<DirEntry>& entries
   return true;
 }
 
-// A folder's read-only attribute does not keep files out of it, and the
-// access rights are only known by trying: the attributes tell that it is
-// a folder, and _access whether the system refuses it outright.
+// A folder's read-only attribute does not keep files out of it, and its
+// access rights are only known by trying, which would write: a folder
+// that is there counts as writable.
 bool directory_is_writable(const std::string& directory, std::string& reason) {
   std::string folder = directory;
   if (folder.size() > 3 && ends_in_separator(folder)) {
@@ -425,9 +425,6 @@ bool directory_is_writable(const std::string& directory, std::string& reason) {
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return failed_with(reason, ERROR_DIRECTORY);
-  }
-  if (_access(folder.c_str(), 2) != 0) {
-    return failed_with(reason, ERROR_ACCESS_DENIED);
   }
   return true;
 }
