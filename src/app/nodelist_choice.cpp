@@ -132,7 +132,10 @@ NodelistPlan plan_nodelist(const Settings& settings, const LocatedNodelist& loca
   const std::string directory = parts.drive + parts.directory;
   const CandidateDays found = candidate_days(parts, located);
   plan.unreadable_archives = found.unreadable;
-  for (const int day : found.days) {
+  // The newest day is the one converted unless all its archives fail to
+  // unpack, which only unpacking tells.
+  if (!found.days.empty()) {
+    const int day = found.days.front();
     bool plain_there = false;
     const platform::DirEntry* plain = plain_file_of(day, parts, located, plain_there);
     plan.found = true;

@@ -39,7 +39,8 @@ std::string lowered(std::string_view text) {
 void note_look_alikes(ConfigReport& report, std::string_view text) {
   for (const std::string_view word : words_of(text)) {
     const std::string low = lowered(word);
-    for (const std::string_view keyword : config_keywords) {
+    for (const ConfigKeyword& known : config_keywords) {
+      const std::string_view keyword = known.word;
       if (contains(low, keyword)) {
         report.text += message::check::contains_keyword(word, keyword);
         break;
@@ -68,16 +69,14 @@ std::string hex_of_bytes_outside_ascii(std::string_view value) {
 // The value a keyword's line gives, where it stands in the line (the same
 // place in the line as written and as lowercased), and what follows it.
 void report_keyword(ConfigReport& report, const ConfigLineRead& line, std::size_t k) {
-  const std::string_view keyword = config_keywords[k];
+  const std::string_view keyword = config_keywords[k].word;
   const std::string_view value = second_word(line.lowered);
   if (keyword == "nodescan") {
-    std::vector<std::string_view> fields;
-    split_fields(line.lowered, "\n\t ", fields);
+    FlagList found;
+    append_nodescan_flags(line.lowered, found);
     std::string flags;
-    for (const std::string_view field : fields) {
-      if (!contains(field, "nodescan")) {
-        append_pieces(flags, {flags.empty() ? "" : " ", field});
-      }
+    for (const std::string& flag : found) {
+      append_pieces(flags, {flags.empty() ? "" : " ", flag});
     }
     report.text += message::check::sets_flags(flags);
   } else {

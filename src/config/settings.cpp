@@ -5,38 +5,26 @@
 
 namespace {
 
-// The field each keyword of config_keywords stores its line into.
-std::string Settings::*const keyword_fields[] = {
-    &Settings::nodelist,   &Settings::nodescan,     &Settings::binkdconf,
-    &Settings::binkdout,   &Settings::default_zone, &Settings::itrackroutingfile,
-    &Settings::domainname, &Settings::binkdhosts,   &Settings::crccheck,
-    &Settings::binkdstar,  &Settings::nodediffs};
-static_assert(sizeof(keyword_fields) / sizeof(keyword_fields[0]) == config_keyword_count);
-
 // Stores `line` into every keyword's field that the line names, noting the
 // keywords in `read`. The first test lowercases the line in place, so
 // every stored line is lowercase.
 void store_keyword_line(std::string& line, Settings& s, ConfigLineRead& read) {
   for (std::size_t k = 0; k < config_keyword_count; ++k) {
-    if (lower_contains(line, config_keywords[k])) {
-      s.*keyword_fields[k] = line;
+    if (lower_contains(line, config_keywords[k].word)) {
+      s.*config_keywords[k].field = line;
       read.keywords.push_back(k);
     }
   }
 }
 
-// Splits the nodescan line (lowercase, as every stored line) into the
-// wanted flags, dropping every word that holds the keyword itself.
-// Afterwards the line reads only up to the end of its first word.
+// Takes the wanted flags out of the nodescan line (lowercase, as every
+// stored line). Afterwards the line reads only up to the end of its first
+// word.
 void extract_flags(Settings& s, FlagList& flags) {
-  std::vector<std::string_view> fields;
-  split_fields(s.nodescan, "\n\t ", fields);
-  for (const std::string_view field : fields) {
-    if (!contains(field, "nodescan")) {
-      flags.emplace_back(field);
-    }
-  }
-  s.nodescan.resize(fields.empty() ? 0 : end_within(s.nodescan, fields[0]));
+  append_nodescan_flags(s.nodescan, flags);
+  const std::string_view first =
+      field_from(s.nodescan, 0, [](char c) { return c == '\n' || c == '\t' || c == ' '; });
+  s.nodescan.resize(first.empty() ? 0 : end_within(s.nodescan, first));
 }
 
 // The value of a keyword's line: its second word.
@@ -45,6 +33,16 @@ void keep_value(std::string& line) {
 }
 
 }  // namespace
+
+void append_nodescan_flags(std::string_view line, FlagList& flags) {
+  std::vector<std::string_view> fields;
+  split_fields(line, "\n\t ", fields);
+  for (const std::string_view field : fields) {
+    if (!contains(field, "nodescan")) {
+      flags.emplace_back(field);
+    }
+  }
+}
 
 bool read_settings(TextReader& reader, Settings& settings, FlagList& flags,
                    ConfigLineWatcher watcher) {

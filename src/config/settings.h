@@ -41,11 +41,25 @@ using FlagList = std::vector<std::string>;
 enum class LoadResult { loaded, cannot_open, read_error };
 
 // The keywords of the configuration, in the order a line is tested for
-// them.
-constexpr std::string_view config_keywords[] = {
-    "nodelist",   "nodescan",   "binkdconf", "binkdout",  "default_zone", "itrackroutingfile",
-    "domainname", "binkdhosts", "crccheck",  "binkdstar", "nodediffs"};
+// them, each with the field its line is stored into.
+struct ConfigKeyword {
+  std::string_view word;
+  std::string Settings::*field;
+};
+inline constexpr ConfigKeyword config_keywords[] = {
+    {"nodelist", &Settings::nodelist},         {"nodescan", &Settings::nodescan},
+    {"binkdconf", &Settings::binkdconf},       {"binkdout", &Settings::binkdout},
+    {"default_zone", &Settings::default_zone}, {"itrackroutingfile", &Settings::itrackroutingfile},
+    {"domainname", &Settings::domainname},     {"binkdhosts", &Settings::binkdhosts},
+    {"crccheck", &Settings::crccheck},         {"binkdstar", &Settings::binkdstar},
+    {"nodediffs", &Settings::nodediffs},
+};
 constexpr std::size_t config_keyword_count = sizeof(config_keywords) / sizeof(config_keywords[0]);
+
+// Appends the wanted flags of a (lowercase) nodescan line to `flags`: its
+// fields, separated by line feeds, tabs and blanks, but every one that
+// holds the keyword itself.
+void append_nodescan_flags(std::string_view line, FlagList& flags);
 
 // How the reading took one line, or one piece of a longer line, as it
 // went: for Nodemill --check, which shows the operator how the run reads
