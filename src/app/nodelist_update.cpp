@@ -209,45 +209,62 @@ void unpack_zipped_diffs(Chain& chain, const std::string& list_word) {
   }
 }
 
-// Line 1 of the list that the diff `diff_name` makes from `list_name`,
-// found without writing it: the diff is applied to bytes that go nowhere
-// but that line, so that a diff that does not fit is found as the run
-// would find it. False, the reason in `reason`, when it does not fit.
-bool first_line_made(Chain& chain, const std::string& diff_name, const std::string& list_name,
-                     std::string& line, std::string& reason) {
-  SourceFile list;
-  SourceFile diff;
-  if (!open_source(path_of(chain, list_name), list) ||
-      !open_source(path_of(chain, diff_name), diff)) {
-    reason = list.file == nullptr ? list.failure : diff.failure;
-    return false;
-  }
-  std::string made;
-  bool line_complete = false;
-  const auto keep_first_line = [&made, &line_complete](std::string_view bytes) {
-    if (!line_complete) {
-      made.append(bytes.substr(0, std::min(bytes.size(), longest_first_line + 2)));
-      line_complete = made.find('\n') != std::string::npos || made.size() > longest_first_line;
-    }
-    return true;
-  };
-  const NodediffResult result =
-      apply_nodediff(list, diff, keep_first_line, chain.settings.work_crccheck == 1);
-  if (result.failure != NodediffFailure::none) {
-    reason = result.failure == NodediffFailure::list_read_failed ? list.failure
-             : result.failure == NodediffFailure::diff_read_failed
-                 ? diff.failure
-                 : nodediff_failure_reason(result);
-    return false;
-  }
+// A source over bytes held in memory.
+struct MemorySource {
+  const std::string& bytes;
   std::size_t at = 0;
-  const auto from_made = [&made, &at](char* to, std::size_t room) {
-    const std::size_t n = std::min(room, made.size() - at);
-    std::copy_n(made.data() + at, n, to);
+
+  std::ptrdiff_t operator()(char* to, std::size_t room) {
+    const std::size_t n = std::min(room, bytes.size() - at);
+    std::copy_n(bytes.data() + at, n, to);
     at += n;
     return static_cast<std::ptrdiff_t>(n);
+  }
+};
+
+// The list that the diff `diff_name` makes from `list_name` (or from
+// `list_bytes`, a list made so before), made in memory and written
+// nowhere, so that a diff that does not fit is found as the run would find
+// it and the chain can be followed past a list not yet on disk. False, the
+// reason in `reason`, when it does not fit or cannot be read.
+bool make_in_memory(Chain& chain, const std::string& diff_name, const std::string& list_name,
+                    const std::string* list_bytes, std::string& made, std::string& reason) {
+  SourceFile list_file;
+  if (list_bytes == nullptr && !open_source(path_of(chain, list_name), list_file)) {
+    reason = list_file.failure;
+    return false;
+  }
+  SourceFile diff;
+  if (!open_source(path_of(chain, diff_name), diff)) {
+    reason = diff.failure;
+    return false;
+  }
+  made.clear();
+  const auto keep = [&made](std::string_view bytes) {
+    made.append(bytes);
+    return true;
   };
-  return read_first_line(from_made, line) == FirstLineRead::found;
+  const bool verify = chain.settings.work_crccheck == 1;
+  NodediffResult result;
+  if (list_bytes != nullptr) {
+    MemorySource held{*list_bytes};
+    result = apply_nodediff(held, diff, keep, verify);
+  } else {
+    result = apply_nodediff(list_file, diff, keep, verify);
+  }
+  switch (result.failure) {
+    case NodediffFailure::none:
+      return true;
+    case NodediffFailure::list_read_failed:
+      reason = list_file.failure;
+      return false;
+    case NodediffFailure::diff_read_failed:
+      reason = diff.failure;
+      return false;
+    default:
+      reason = nodediff_failure_reason(result);
+      return false;
+  }
 }
 
 }  // namespace
@@ -369,6 +386,9 @@ NodelistUpdatePlan plan_nodelist_update(const Settings& settings, int day,
   }
   std::string line;
   bool line_known = read_line_one(chain, list_name, line, Reporting::none);
+  // The list the chain has reached, when it is made here and not on disk.
+  std::string made_bytes;
+  bool made_here = false;
   while (line_known && !candidates.empty()) {
     const std::size_t chosen = choose_nodediff(line, candidates);
     if (chosen == candidates.size()) {
@@ -385,20 +405,26 @@ NodelistUpdatePlan plan_nodelist_update(const Settings& settings, int day,
       step.made_already = true;
       plan.list_on_disk = step.made;
       list_name = made->name;
+      made_here = false;
       line_known = read_line_one(chain, list_name, line, Reporting::none);
     } else {
       step.made = path_of(chain, new_name);
       std::string reason;
-      line_known = first_line_made(chain, diff.name, list_name, line, reason);
-      if (!line_known) {
+      std::string result;
+      if (!make_in_memory(chain, diff.name, list_name, made_here ? &made_bytes : nullptr, result,
+                          reason)) {
         // The run stops at a diff that does not fit and converts the list
         // it had.
         plan.diff_misfit = true;
-        plan.stopped = message::nodediff_does_not_fit(step.diff, step.list) +
-                       message::reason(reason.empty() ? message::check::no_first_line : reason);
+        plan.stopped =
+            message::nodediff_does_not_fit(step.diff, step.list) + message::reason(reason);
         plan.steps.push_back(step);
         break;
       }
+      made_bytes = std::move(result);
+      made_here = true;
+      MemorySource source{made_bytes};
+      line_known = read_first_line(source, line) == FirstLineRead::found;
       list_name = new_name;
     }
     plan.steps.push_back(step);

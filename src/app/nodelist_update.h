@@ -60,8 +60,9 @@ struct NodediffStep {
 };
 
 // What update_nodelist would do, found without unpacking or writing
-// anything: for Nodemill --check. A list still to be made is followed by
-// the line 1 it would have (the diff is read until that line is out).
+// anything: for Nodemill --check. A list still to be made is made in
+// memory, so that a diff that does not fit is found and the chain followed
+// past it as the run would.
 struct NodelistUpdatePlan {
   int day = 0;                            // of the list the run would convert
   std::string list_on_disk;               // the newest list of the chain that is there now

@@ -422,7 +422,6 @@ inline std::string diff_step_done(std::string_view diff, std::string_view made) 
 constexpr std::string_view no_diff_applies = "  kein Nodediff passt zur Liste\n";
 constexpr std::string_view list_not_there_yet =
     "die Liste wird erst entpackt; ihre Nodediffs sucht erst ein Lauf\n";
-constexpr std::string_view no_first_line = "das Ergebnis hat keine erste Zeile";
 inline std::string indented(std::string_view lines) {
   std::string out;
   std::size_t from = 0;

@@ -123,13 +123,12 @@ def main():
     write(case, "expect/files/fido/NODELIST.129", b129)
     write(case, "expect/files/fido/NODELIST.136", b136)
 
-    # Nodemill --check follows the same chain without writing: the list of
-    # day 129 is there already, that of day 136 still to be made.
+    # Nodemill --check follows the same chain without writing: both lists
+    # are made in memory only.
     case = "check_nodediff_chain"
     write(case, "in/fido/NODELIST.124", b124)
     write(case, "in/fido/NODEDIFF.115", nodediff(earlier, l124))
     write(case, "in/fido/NODEDIFF.129", nodediff(l124, l129))
-    write(case, "in/fido/NODELIST.129", b129)
     write(case, "in/fido/NODEDIFF.136", nodediff(l129, l136) + b"\x1a")
 
     # Across the new year: day 362 to day 3, beside last year's list of day 3.
