@@ -2,11 +2,14 @@
 // Checks what every configuration must give: lowercase values of one word
 // each, flags that are words without the keyword, switches that follow
 // the values, and a run cut short by a read error that reads a prefix of
-// what the whole file gives.
+// what the whole file gives. Read once more with Nodemill --check's report
+// watching, the file gives the same settings, and the report names every
+// piece of every line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "config/config_report.h"
 #include "config/settings.h"
 #include "fuzz/fuzz_input.h"
 #include "text/primitives.h"
@@ -48,9 +51,10 @@ void check_settings(const Settings& s, const FlagList& flags) {
   fuzz::check(s.work_itrack == (s.itrackroutingfile.size() > 1 ? 1 : 0), "work_itrack");
 }
 
-bool read_from(fuzz::Source& source, Settings& settings, FlagList& flags) {
+bool read_from(fuzz::Source& source, Settings& settings, FlagList& flags,
+               ConfigLineWatcher watcher = {}) {
   TextReader reader = fuzz::reader_over(source);
-  const bool complete = read_settings(reader, settings, flags);
+  const bool complete = read_settings(reader, settings, flags, watcher);
   close_text_file(reader);
   return complete;
 }
@@ -72,6 +76,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FlagList flags;
   fuzz::check(read_from(whole, settings, flags), "a file without read error reads completely");
   check_settings(settings, flags);
+
+  fuzz::Source watched{bytes, size};
+  ConfigReport report;
+  int pieces = 0;
+  const auto watch = [&report, &pieces](const ConfigLineRead& line) {
+    ++pieces;
+    report_config_line(report, line);
+  };
+  Settings seen;
+  FlagList seen_flags;
+  fuzz::check(read_from(watched, seen, seen_flags, watch), "a watched file reads completely");
+  fuzz::check(same(seen, settings) && seen_flags == flags, "watching changes no setting");
+  int labels = 0;
+  for (std::size_t at = 0; (at = report.text.find("\nZeile ", at)) != std::string::npos; ++at) {
+    ++labels;
+  }
+  labels += report.text.rfind("Zeile ", 0) == 0 ? 1 : 0;
+  fuzz::check(labels >= pieces, "the report names every piece");
+  settings_in_effect(settings, flags);
 
   fuzz::Source cut{bytes, size};
   cut.fails = true;

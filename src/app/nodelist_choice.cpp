@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,51 @@ bool unpack_day(int day, const std::vector<GivenArchive>& archives, const Unpack
   return false;
 }
 
+// The archives that gave a day, and the days to try, newest first: the
+// plain copies' newest and the archives'. An archive that gives none is
+// noted in `unreadable` (its path and why), in the order read.
+struct CandidateDays {
+  std::vector<GivenArchive> archives;
+  std::vector<int> days;
+  std::vector<std::pair<std::string, std::string>> unreadable;
+};
+
+CandidateDays candidate_days(const PathParts& parts, const LocatedNodelist& located) {
+  CandidateDays found;
+  const std::string directory = parts.drive + parts.directory;
+  if (!located.path.empty()) {
+    found.days.push_back(located.day);
+  }
+  for (const ZipCandidate& archive : located.archives) {
+    const std::string path = directory + archive.name;
+    ArchiveDay given = read_archive_day(path, parts.base_name, archive.digits);
+    if (given.day < 0) {
+      found.unreadable.emplace_back(path, given.reason);
+      continue;
+    }
+    found.days.push_back(given.day);
+    found.archives.push_back({archive.name, std::move(given)});
+  }
+  std::sort(found.days.begin(), found.days.end(), std::greater<int>());
+  found.days.erase(std::unique(found.days.begin(), found.days.end()), found.days.end());
+  return found;
+}
+
+// The file of `day` as the listing holds it, when it counts as there: last
+// written in the located year or later.
+const platform::DirEntry* plain_file_of(int day, const PathParts& parts,
+                                        const LocatedNodelist& located, bool& there) {
+  const platform::DirEntry* plain =
+      entry_named(located.entries, dated_nodelist_path({"", "", parts.base_name, ""}, day));
+  there = plain != nullptr && plain->write_year >= located.year;
+  return plain;
+}
+
+bool is_zipped(int day, const std::vector<GivenArchive>& archives) {
+  return std::any_of(archives.begin(), archives.end(),
+                     [day](const GivenArchive& a) { return a.given.day == day; });
+}
+
 }  // namespace
 
 NodelistChoice choose_nodelist(const Settings& settings, const LocatedNodelist& located,
@@ -56,36 +102,20 @@ NodelistChoice choose_nodelist(const Settings& settings, const LocatedNodelist& 
   }
   const PathParts parts = split_path(settings.nodelist);
   const std::string directory = parts.drive + parts.directory;
-  std::vector<GivenArchive> archives;
-  std::vector<int> days;
-  if (!located.path.empty()) {
-    days.push_back(located.day);
+  const CandidateDays found = candidate_days(parts, located);
+  for (const auto& [path, reason] : found.unreadable) {
+    report_unreadable_archive(env.console, path, reason);
+    choice.archive_unreadable = true;
   }
-  for (const ZipCandidate& archive : located.archives) {
-    const std::string path = directory + archive.name;
-    ArchiveDay given = read_archive_day(path, parts.base_name, archive.digits);
-    if (given.day < 0) {
-      report_unreadable_archive(env.console, path, given.reason);
-      choice.archive_unreadable = true;
-      continue;
-    }
-    days.push_back(given.day);
-    archives.push_back({archive.name, std::move(given)});
-  }
-  std::sort(days.begin(), days.end(), std::greater<int>());
-  days.erase(std::unique(days.begin(), days.end()), days.end());
-
-  for (const int day : days) {
-    const std::string plain_name = dated_nodelist_path({"", "", parts.base_name, ""}, day);
-    const platform::DirEntry* plain = entry_named(located.entries, plain_name);
-    const bool plain_there = plain != nullptr && plain->write_year >= located.year;
-    const bool zipped = std::any_of(archives.begin(), archives.end(),
-                                    [day](const GivenArchive& a) { return a.given.day == day; });
+  for (const int day : found.days) {
+    bool plain_there = false;
+    const platform::DirEntry* plain = plain_file_of(day, parts, located, plain_there);
     // An earlier file of that day is replaced under its own name, which
     // the scan finds; without one the archive names the file.
     const UnpackTarget target{directory, plain != nullptr ? plain->name : "", located.year,
                               settings.work_crccheck == 1};
-    if (plain_there || !zipped || unpack_day(day, archives, target, env, choice)) {
+    if (plain_there || !is_zipped(day, found.archives) ||
+        unpack_day(day, found.archives, target, env, choice)) {
       choice.found = true;
       choice.day = day;
       return choice;
@@ -97,4 +127,38 @@ NodelistChoice choose_nodelist(const Settings& settings, const LocatedNodelist& 
           ? message::locator_reason::archive_list_not_written(directory, word, located.year)
           : message::locator_reason::no_archive_gave_a_list(directory, word, located.year);
   return choice;
+}
+
+NodelistPlan plan_nodelist(const Settings& settings, const LocatedNodelist& located) {
+  NodelistPlan plan;
+  if (located.year == 0) {
+    plan.reason = located.reason;
+    return plan;
+  }
+  const PathParts parts = split_path(settings.nodelist);
+  const std::string directory = parts.drive + parts.directory;
+  const CandidateDays found = candidate_days(parts, located);
+  plan.unreadable_archives = found.unreadable;
+  // The newest day is the one converted unless all its archives fail to
+  // unpack, which only unpacking tells.
+  if (!found.days.empty()) {
+    const int day = found.days.front();
+    bool plain_there = false;
+    const platform::DirEntry* plain = plain_file_of(day, parts, located, plain_there);
+    plan.found = true;
+    plan.day = day;
+    if (!plain_there && is_zipped(day, found.archives)) {
+      for (const GivenArchive& archive : found.archives) {
+        if (archive.given.day == day) {
+          plan.archives.push_back(directory + archive.name);
+          plan.unpacked_into.push_back(
+              directory + (plain != nullptr ? plain->name : archive.given.member_name));
+        }
+      }
+    }
+    return plan;
+  }
+  plan.reason = message::locator_reason::no_archive_gave_a_list(
+      directory, nodelist_candidate_word(parts.base_name), located.year);
+  return plan;
 }

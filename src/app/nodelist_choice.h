@@ -22,6 +22,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/run.h"
 #include "config/settings.h"
@@ -40,3 +42,19 @@ struct NodelistChoice {
 // (see the top).
 NodelistChoice choose_nodelist(const Settings& settings, const LocatedNodelist& located,
                                const RunEnvironment& env);
+
+// What choose_nodelist would do, found without unpacking anything: the
+// day a run converts, and the archives it would unpack into that day's
+// file first (tried in this order until one gives the file). An archive
+// that cannot be unpacked then is not foreseen: the run goes on to the
+// next day. For Nodemill --check.
+struct NodelistPlan {
+  bool found = false;
+  int day = 0;
+  std::string reason;                      // not found: the text of the reason line
+  std::vector<std::string> archives;       // paths; empty: the day's file is there
+  std::vector<std::string> unpacked_into;  // for each archive, the file it would make
+  std::vector<std::pair<std::string, std::string>> unreadable_archives;  // path, why
+};
+
+NodelistPlan plan_nodelist(const Settings& settings, const LocatedNodelist& located);

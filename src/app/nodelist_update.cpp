@@ -188,17 +188,18 @@ struct UnappliedDiff {
   bool has_line_one = false;
 };
 
-// Reports each diff left over that is later than the list converted (its
-// day in the year it was last written after the list's day in its year):
-// a gap in the chain, or a diff that arrived empty or damaged, would
-// otherwise leave the same stale list converted week after week. An older
-// one is last weeks' and stays silent.
-void report_unapplied(Chain& chain, std::vector<UnappliedDiff> left, const std::string& list_name) {
+// The report of each diff left over that is later than the list converted
+// (its day in the year it was last written after the list's day `day` in
+// its year): a gap in the chain, or a diff that arrived empty or damaged,
+// would otherwise leave the same stale list converted week after week. An
+// older one is last weeks' and stays silent. Empty when none is later.
+std::string unapplied_report(const Chain& chain, std::vector<UnappliedDiff> left,
+                             const std::string& list_name, int day) {
   const platform::DirEntry* list = entry_named(chain.entries, list_name);
   const int list_year = list != nullptr ? list->write_year : chain.env.current_year;
-  const auto later = [&chain, list_year](const UnappliedDiff& diff) {
+  const auto later = [day, list_year](const UnappliedDiff& diff) {
     return diff.file.write_year > list_year ||
-           (diff.file.write_year == list_year && diff.file.day > chain.update.day);
+           (diff.file.write_year == list_year && diff.file.day > day);
   };
   left.erase(std::remove_if(left.begin(), left.end(),
                             [&later](const UnappliedDiff& diff) { return !later(diff); }),
@@ -206,13 +207,14 @@ void report_unapplied(Chain& chain, std::vector<UnappliedDiff> left, const std::
   std::sort(left.begin(), left.end(), [](const UnappliedDiff& a, const UnappliedDiff& b) {
     return a.file.name < b.file.name;
   });
+  std::string report;
   for (const UnappliedDiff& diff : left) {
-    chain.env.console.err(message::nodediff_fits_no_list(path_of(chain, diff.file.name)));
-    chain.env.console.err(
+    report += message::nodediff_fits_no_list(path_of(chain, diff.file.name));
+    report +=
         message::reason(diff.has_line_one ? std::string(message::line_one_fits_no_list)
-                                          : message::diff_without_first_line(longest_first_line)));
-    chain.update.diff_misfit = true;
+                                          : message::diff_without_first_line(longest_first_line));
   }
+  return report;
 }
 
 // Unpacks the zipped diffs (see the top), in the byte order of their
@@ -257,6 +259,64 @@ void unpack_zipped_diffs(Chain& chain, const std::string& list_word) {
         chain.update.incomplete = true;
         break;
     }
+  }
+}
+
+// A source over bytes held in memory.
+struct MemorySource {
+  const std::string& bytes;
+  std::size_t at = 0;
+
+  std::ptrdiff_t operator()(char* to, std::size_t room) {
+    const std::size_t n = std::min(room, bytes.size() - at);
+    std::copy_n(bytes.data() + at, n, to);
+    at += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+};
+
+// The list that the diff `diff_name` makes from `list_name` (or from
+// `list_bytes`, a list made so before), made in memory and written
+// nowhere, so that a diff that does not fit is found as the run would find
+// it and the chain can be followed past a list not yet on disk. False, the
+// reason in `reason`, when it does not fit or cannot be read.
+bool make_in_memory(Chain& chain, const std::string& diff_name, const std::string& list_name,
+                    const std::string* list_bytes, std::string& made, std::string& reason) {
+  SourceFile list_file;
+  if (list_bytes == nullptr && !open_source(path_of(chain, list_name), list_file)) {
+    reason = list_file.failure;
+    return false;
+  }
+  SourceFile diff;
+  if (!open_source(path_of(chain, diff_name), diff)) {
+    reason = diff.failure;
+    return false;
+  }
+  made.clear();
+  const auto keep = [&made](std::string_view bytes) {
+    made.append(bytes);
+    return true;
+  };
+  const bool verify = chain.settings.work_crccheck == 1;
+  NodediffResult result;
+  if (list_bytes != nullptr) {
+    MemorySource held{*list_bytes};
+    result = apply_nodediff(held, diff, keep, verify);
+  } else {
+    result = apply_nodediff(list_file, diff, keep, verify);
+  }
+  switch (result.failure) {
+    case NodediffFailure::none:
+      return true;
+    case NodediffFailure::list_read_failed:
+      reason = list_file.failure;
+      return false;
+    case NodediffFailure::diff_read_failed:
+      reason = diff.failure;
+      return false;
+    default:
+      reason = nodediff_failure_reason(result);
+      return false;
   }
 }
 
@@ -340,7 +400,141 @@ NodelistUpdate update_nodelist(const Settings& settings, int day, const RunEnvir
     for (const NodediffFile& diff : diffs) {
       without_line_one.push_back({diff, true});
     }
-    report_unapplied(chain, without_line_one, list_name);
+    const std::string report =
+        unapplied_report(chain, without_line_one, list_name, chain.update.day);
+    if (!report.empty()) {
+      chain.env.console.err(report);
+      chain.update.diff_misfit = true;
+    }
   }
   return chain.update;
+}
+
+NodelistUpdatePlan plan_nodelist_update(const Settings& settings, int day,
+                                        const RunEnvironment& env) {
+  NodelistUpdatePlan plan;
+  const PathParts parts = split_path(settings.nodelist);
+  Chain chain{settings, env, parts.drive + parts.directory, {}, {}};
+  plan.day = day;
+  plan.list_on_disk = dated_nodelist_path(parts, day);
+  if (settings.nodediff_word.empty()) {
+    return plan;
+  }
+  platform::InputFailure failure;
+  if (!env.list_directory(chain.directory, chain.entries, failure)) {
+    plan.stopped = message::cannot_be_read(chain.directory) + message::reason(failure.reason);
+    return plan;
+  }
+  const platform::DirEntry* located_entry =
+      entry_named(chain.entries, dated_nodelist_path({"", "", parts.base_name, ""}, day));
+  if (located_entry == nullptr) {
+    plan.stopped = message::check::list_not_there_yet;
+    return plan;
+  }
+  std::string list_name = located_entry->name;
+  plan.list_on_disk = path_of(chain, list_name);
+  const std::string list_word = nodelist_candidate_word(parts.base_name);
+  for (const platform::DirEntry& entry : chain.entries) {
+    if (zip_archive_digits(entry.name) < 0 ||
+        !contains_lowercased(entry.name, settings.nodediff_word) ||
+        is_nodelist_candidate_name(entry.name, list_word)) {
+      continue;
+    }
+    const std::string path = path_of(chain, entry.name);
+    const ArchiveDay given =
+        read_archive_day(path, split_path(entry.name).base_name, zip_archive_digits(entry.name));
+    if (given.day < 0) {
+      plan.unreadable_archives.emplace_back(path, given.reason);
+      continue;
+    }
+    const platform::DirEntry* plain =
+        entry_named(chain.entries, next_list_name(entry.name, given.day));
+    if (plain == nullptr || plain->write_year < entry.write_year) {
+      plan.zipped_diffs.push_back(path);
+    }
+  }
+  std::sort(plan.zipped_diffs.begin(), plan.zipped_diffs.end());
+
+  std::vector<NodediffFile> diffs;
+  std::vector<NodediffCandidate> candidates;
+  std::vector<UnappliedDiff> without_line_one;
+  for (const NodediffFile& diff :
+       find_nodediffs(chain.entries, settings.nodediff_word, list_word)) {
+    std::string line;
+    switch (read_line_one(chain, diff.name, line, Reporting::none)) {
+      case FirstLineRead::found:
+        diffs.push_back(diff);
+        candidates.push_back({diff.day, line});
+        break;
+      case FirstLineRead::none:
+        without_line_one.push_back({diff, false});
+        break;
+      case FirstLineRead::read_error:
+        break;
+    }
+  }
+  std::string line;
+  bool line_known = read_line_one(chain, list_name, line, Reporting::none) == FirstLineRead::found;
+  // The list the chain has reached, when it is made here and not on disk.
+  std::string made_bytes;
+  bool made_here = false;
+  bool broken_off = false;
+  while (!candidates.empty()) {
+    if (!line_known) {
+      broken_off = true;
+      break;
+    }
+    const std::size_t chosen = choose_nodediff(line, candidates);
+    if (chosen == candidates.size()) {
+      break;
+    }
+    const NodediffFile diff = diffs[chosen];
+    diffs.erase(diffs.begin() + static_cast<std::ptrdiff_t>(chosen));
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
+    const std::string new_name = next_list_name(list_name, diff.day);
+    const platform::DirEntry* made = entry_named(chain.entries, new_name);
+    NodediffStep step{path_of(chain, diff.name), path_of(chain, list_name), "", false};
+    if (made != nullptr && made->write_year >= diff.write_year) {
+      step.made = path_of(chain, made->name);
+      step.made_already = true;
+      plan.list_on_disk = step.made;
+      list_name = made->name;
+      made_here = false;
+      line_known = read_line_one(chain, list_name, line, Reporting::none) == FirstLineRead::found;
+    } else {
+      step.made = path_of(chain, new_name);
+      std::string reason;
+      std::string result;
+      if (!make_in_memory(chain, diff.name, list_name, made_here ? &made_bytes : nullptr, result,
+                          reason)) {
+        // The run stops at a diff that does not fit and converts the list
+        // it had.
+        plan.diff_misfit = true;
+        plan.stopped =
+            message::nodediff_does_not_fit(step.diff, step.list) + message::reason(reason);
+        plan.steps.push_back(step);
+        broken_off = true;
+        break;
+      }
+      made_bytes = std::move(result);
+      made_here = true;
+      MemorySource source{made_bytes};
+      line_known = read_first_line(source, line) == FirstLineRead::found;
+      list_name = new_name;
+    }
+    plan.steps.push_back(step);
+    plan.day = diff.day;
+  }
+  // As the run does, the later diffs left where no diff applied.
+  if (!broken_off) {
+    for (const NodediffFile& diff : diffs) {
+      without_line_one.push_back({diff, true});
+    }
+    const std::string report = unapplied_report(chain, without_line_one, list_name, plan.day);
+    if (!report.empty()) {
+      plan.stopped += report;
+      plan.later_diffs_fit_no_list = true;
+    }
+  }
+  return plan;
 }

@@ -38,6 +38,10 @@
 //   are the archives.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/run.h"
 #include "config/settings.h"
 #include "nodelist/locator.h"
@@ -55,3 +59,29 @@ struct NodelistUpdate {
 // the console (see the top). Without a word for the diffs, does nothing:
 // the newest list is that one.
 NodelistUpdate update_nodelist(const Settings& settings, int day, const RunEnvironment& env);
+
+// One diff of the chain as a run would take it.
+struct NodediffStep {
+  std::string diff;           // its path
+  std::string list;           // the list it applies to
+  std::string made;           // the list it gives
+  bool made_already = false;  // that list is there already and is not made again
+};
+
+// What update_nodelist would do, found without unpacking or writing
+// anything: for Nodemill --check. A list still to be made is made in
+// memory, so that a diff that does not fit is found and the chain followed
+// past it as the run would.
+struct NodelistUpdatePlan {
+  int day = 0;                            // of the list the run would convert
+  std::string list_on_disk;               // the newest list of the chain that is there now
+  std::vector<std::string> zipped_diffs;  // archives a run would unpack first, in order
+  std::vector<std::pair<std::string, std::string>> unreadable_archives;  // path, why
+  std::vector<NodediffStep> steps;                                       // in the order they apply
+  std::string stopped;       // why the chain cannot be followed further
+  bool diff_misfit = false;  // a diff does not fit the list it would apply to (the last step)
+  bool later_diffs_fit_no_list = false;  // diffs later than the list converted are left over
+};
+
+NodelistUpdatePlan plan_nodelist_update(const Settings& settings, int day,
+                                        const RunEnvironment& env);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/check_run.h"
 #include "app/nodelist_choice.h"
 #include "app/nodelist_update.h"
 #include "config/settings.h"
@@ -24,15 +25,20 @@ std::string statistic_text(const RunCounters& c) {
 
 int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment& env) {
   const Console& console = env.console;
-  // The two options answer and end the run; every other single argument
-  // is the configuration's path, even one that begins with a dash.
+  // The two options answer and end the run, --check CONFIG checks instead
+  // of running; every other single argument is the configuration's path,
+  // even one that begins with a dash.
   if (arguments.size() == 1 && arguments[0] == "--version") {
     console.out(message::version);
     return exit_complete;
   }
   if (arguments.size() == 1 && arguments[0] == "--help") {
     print_usage(console);
+    console.out(message::help_options);
     return exit_complete;
+  }
+  if (arguments.size() == 2 && arguments[0] == "--check") {
+    return check_configuration(arguments[1], env);
   }
   if (arguments.size() != 1) {
     print_usage(console);

@@ -47,5 +47,6 @@ std::string statistic_text(const RunCounters& counters);
 
 // Runs Nodemill with the arguments after the program name and returns the
 // exit status. The single argument --version or --help is answered on
-// standard output; any other single argument names the configuration.
+// standard output, --check CONFIG checks the configuration instead of a
+// run (app/check_run.h); any other single argument names the configuration.
 int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment& env);

@@ -5,45 +5,26 @@
 
 namespace {
 
-// Stores `line` into every keyword's field that the line names. The first
-// test lowercases the line in place, so every stored line is lowercase.
-void store_keyword_line(std::string& line, Settings& s) {
-  struct Keyword {
-    const char* word;
-    std::string Settings::*field;
-  };
-  static const Keyword keywords[] = {
-      {"nodelist", &Settings::nodelist},
-      {"nodescan", &Settings::nodescan},
-      {"binkdconf", &Settings::binkdconf},
-      {"binkdout", &Settings::binkdout},
-      {"default_zone", &Settings::default_zone},
-      {"itrackroutingfile", &Settings::itrackroutingfile},
-      {"domainname", &Settings::domainname},
-      {"binkdhosts", &Settings::binkdhosts},
-      {"crccheck", &Settings::crccheck},
-      {"binkdstar", &Settings::binkdstar},
-      {"nodediffs", &Settings::nodediffs},
-  };
-  for (const Keyword& k : keywords) {
-    if (lower_contains(line, k.word)) {
-      s.*k.field = line;
+// Stores `line` into every keyword's field that the line names, noting the
+// keywords in `read`. The first test lowercases the line in place, so
+// every stored line is lowercase.
+void store_keyword_line(std::string& line, Settings& s, ConfigLineRead& read) {
+  for (std::size_t k = 0; k < config_keyword_count; ++k) {
+    if (lower_contains(line, config_keywords[k].word)) {
+      s.*config_keywords[k].field = line;
+      read.keywords.push_back(k);
     }
   }
 }
 
-// Splits the nodescan line (lowercase, as every stored line) into the
-// wanted flags, dropping every word that holds the keyword itself.
-// Afterwards the line reads only up to the end of its first word.
+// Takes the wanted flags out of the nodescan line (lowercase, as every
+// stored line). Afterwards the line reads only up to the end of its first
+// word.
 void extract_flags(Settings& s, FlagList& flags) {
-  std::vector<std::string_view> fields;
-  split_fields(s.nodescan, "\n\t ", fields);
-  for (const std::string_view field : fields) {
-    if (!contains(field, "nodescan")) {
-      flags.emplace_back(field);
-    }
-  }
-  s.nodescan.resize(fields.empty() ? 0 : end_within(s.nodescan, fields[0]));
+  append_nodescan_flags(s.nodescan, flags);
+  const std::string_view first =
+      field_from(s.nodescan, 0, [](char c) { return c == '\n' || c == '\t' || c == ' '; });
+  s.nodescan.resize(first.empty() ? 0 : end_within(s.nodescan, first));
 }
 
 // The value of a keyword's line: its second word.
@@ -53,13 +34,36 @@ void keep_value(std::string& line) {
 
 }  // namespace
 
-bool read_settings(TextReader& reader, Settings& settings, FlagList& flags) {
+void append_nodescan_flags(std::string_view line, FlagList& flags) {
+  std::vector<std::string_view> fields;
+  split_fields(line, "\n\t ", fields);
+  for (const std::string_view field : fields) {
+    if (!contains(field, "nodescan")) {
+      flags.emplace_back(field);
+    }
+  }
+}
+
+bool read_settings(TextReader& reader, Settings& settings, FlagList& flags,
+                   ConfigLineWatcher watcher) {
   settings = Settings{};
   flags.clear();
   std::string line;
+  std::string as_read;
+  ConfigLineRead read;
   while (read_text_line(reader, line)) {
-    if (!is_skipped_line(line)) {
-      store_keyword_line(line, settings);
+    if (watcher) {
+      as_read = line;
+    }
+    read.skipped = is_skipped_line(line);
+    read.keywords.clear();
+    if (!read.skipped) {
+      store_keyword_line(line, settings, read);
+    }
+    if (watcher) {
+      read.text = as_read;
+      read.lowered = read.skipped ? std::string_view() : std::string_view(line);
+      watcher(read);
     }
   }
   keep_value(settings.nodelist);
@@ -92,14 +96,14 @@ bool read_settings(TextReader& reader, Settings& settings, FlagList& flags) {
 }
 
 LoadResult load_settings(const std::string& path, Settings& settings, FlagList& flags,
-                         const Console& console) {
+                         const Console& console, ConfigLineWatcher watcher) {
   TextReader reader;
   if (!open_text_file(path, reader)) {
     console.err(message::config_cannot_be_opened(path));
     console.err(message::reason(reader.failure));
     return LoadResult::cannot_open;
   }
-  const bool complete = read_settings(reader, settings, flags);
+  const bool complete = read_settings(reader, settings, flags, watcher);
   close_text_file(reader);
   if (!complete) {
     console.err(message::read_error);

@@ -5,10 +5,13 @@
 // value is lowercase and ends at its first blank or tab.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/console.h"
+#include "text/function_ref.h"
 #include "text/text_reader.h"
 
 struct Settings {
@@ -37,12 +40,48 @@ using FlagList = std::vector<std::string>;
 
 enum class LoadResult { loaded, cannot_open, read_error };
 
+// The keywords of the configuration, in the order a line is tested for
+// them, each with the field its line is stored into.
+struct ConfigKeyword {
+  std::string_view word;
+  std::string Settings::*field;
+};
+inline constexpr ConfigKeyword config_keywords[] = {
+    {"nodelist", &Settings::nodelist},         {"nodescan", &Settings::nodescan},
+    {"binkdconf", &Settings::binkdconf},       {"binkdout", &Settings::binkdout},
+    {"default_zone", &Settings::default_zone}, {"itrackroutingfile", &Settings::itrackroutingfile},
+    {"domainname", &Settings::domainname},     {"binkdhosts", &Settings::binkdhosts},
+    {"crccheck", &Settings::crccheck},         {"binkdstar", &Settings::binkdstar},
+    {"nodediffs", &Settings::nodediffs},
+};
+constexpr std::size_t config_keyword_count = sizeof(config_keywords) / sizeof(config_keywords[0]);
+
+// Appends the wanted flags of a (lowercase) nodescan line to `flags`: its
+// fields, separated by line feeds, tabs and blanks, but every one that
+// holds the keyword itself.
+void append_nodescan_flags(std::string_view line, FlagList& flags);
+
+// How the reading took one line, or one piece of a longer line, as it
+// went: for Nodemill --check, which shows the operator how the run reads
+// the file.
+struct ConfigLineRead {
+  std::string_view text;  // as read, before lowercasing; its line feed when it has one
+  bool skipped = false;   // a semicolon or a percent sign made it a comment
+  // The keywords (indices into config_keywords) whose values it set, in
+  // that order; a later line can set them again.
+  std::vector<std::size_t> keywords;
+  std::string_view lowered;  // the line as stored: lowercased (empty when skipped)
+};
+using ConfigLineWatcher = FunctionRef<void(const ConfigLineRead& line)>;
+
 // Reads the configuration file at `path` into `settings` and `flags`.
 // Reports a file that cannot be opened or a read error on the console's
-// standard error; the caller ends the run then.
+// standard error; the caller ends the run then. A watcher, when given, is
+// shown every line as it is read.
 LoadResult load_settings(const std::string& path, Settings& settings, FlagList& flags,
-                         const Console& console);
+                         const Console& console, ConfigLineWatcher watcher = {});
 
 // The reading itself, from a reader that is already open. Returns false
 // after a read error.
-bool read_settings(TextReader& reader, Settings& settings, FlagList& flags);
+bool read_settings(TextReader& reader, Settings& settings, FlagList& flags,
+                   ConfigLineWatcher watcher = {});

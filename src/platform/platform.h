@@ -38,6 +38,16 @@ struct InputFailure {
 bool list_directory(const std::string& directory, std::vector<DirEntry>& entries,
                     InputFailure& failure);
 
+// Whether a new file can be made in `directory` (as find_lock_directory
+// names it), as far as the system tells without making one: false, with
+// the system's text in `reason`, when not. On Windows, which tells only by
+// trying, a folder that is there.
+bool directory_is_writable(const std::string& directory, std::string& reason);
+
+// Whether paths are handed to the system as bytes of the ANSI code page
+// (Windows), so that a path saved in UTF-8 names another file there.
+bool paths_in_ansi_code_page();
+
 // The current year of the local clock.
 int current_local_year();
 

@@ -638,6 +638,18 @@ bool list_directory(const std::string& directory, std::vector<DirEntry>& entries
   return true;
 }
 
+bool directory_is_writable(const std::string& directory, std::string& reason) {
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) {
+    reason = system_text(errno);
+    return false;
+  }
+  return true;
+}
+
+bool paths_in_ansi_code_page() {
+  return false;
+}
+
 int current_local_year() {
   return local_year_of(std::time(nullptr));
 }

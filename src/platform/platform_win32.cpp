@@ -465,6 +465,28 @@ bool list_directory(const std::string& directory, std::vector<DirEntry>& entries
   return true;
 }
 
+// A folder's read-only attribute does not keep files out of it, and its
+// access rights are only known by trying, which would write: a folder
+// that is there counts as writable.
+bool directory_is_writable(const std::string& directory, std::string& reason) {
+  std::string folder = directory;
+  if (folder.size() > 3 && ends_in_separator(folder)) {
+    folder.pop_back();
+  }
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return failed_with(reason, GetLastError());
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return failed_with(reason, ERROR_DIRECTORY);
+  }
+  return true;
+}
+
+bool paths_in_ansi_code_page() {
+  return true;
+}
+
 int current_local_year() {
   SYSTEMTIME now;
   GetLocalTime(&now);

@@ -343,6 +343,216 @@ inline std::string wrong_name(std::string_view name, std::string_view base_name,
 }
 }  // namespace zip_reason
 
+// The options, after the usage text, in the answer to --help.
+constexpr std::string_view help_options =
+    "\n"
+    "\n"
+    "Optionen:\n"
+    "  --check Config  zeigt, wie ein Lauf Config liest, welche Nodeliste er\n"
+    "                  umwandeln und welche Dateien er schreiben wuerde; schreibt\n"
+    "                  nichts (Status 0: ein Lauf wandelt eine Liste um; 1: Config\n"
+    "                  nicht lesbar; 2: eine Ausgabedatei nicht schreibbar; 5: keine\n"
+    "                  oder eine beschaedigte Nodeliste)\n"
+    "  --version       zeigt die Version\n"
+    "  --help          zeigt diesen Text\n"
+    "\n"
+    "Alles Weitere: man nodemill\n";
+
+// Nodemill --check: how a run would read the configuration, and what it
+// would find and write. Every text goes to standard output.
+namespace check {
+inline std::string heading(std::string_view path) {
+  return joined({"Konfiguration ", path, ", Zeile fuer Zeile, wie ein Lauf sie liest:\n"});
+}
+inline std::string line_label(int number, int piece) {
+  return piece <= 1
+             ? joined({"Zeile ", std::to_string(number), ": "})
+             : joined({"Zeile ", std::to_string(number), ", Teil ", std::to_string(piece), ": "});
+}
+constexpr std::string_view empty_line = "leer\n";
+inline std::string comment(char mark, std::size_t column) {
+  return joined({"Kommentar, wegen '", std::string_view(&mark, 1), "' an Stelle ",
+                 std::to_string(column), "\n"});
+}
+constexpr std::string_view no_keyword = "kein Schluesselwort\n";
+inline std::string sets(std::string_view keyword, std::string_view value) {
+  return value.empty() ? joined({"setzt ", keyword, " auf nichts (kein zweites Wort)\n"})
+                       : joined({"setzt ", keyword, " auf ", value, "\n"});
+}
+inline std::string sets_flags(std::string_view flags) {
+  return flags.empty() ? std::string("setzt nodescan ohne Flags\n")
+                       : joined({"setzt nodescan auf die Flags ", flags, "\n"});
+}
+// The notes below a line, indented.
+inline std::string keyword_in_text(std::string_view keyword) {
+  return joined({"  ", keyword, " steht im Text der Zeile, nicht als ihr erstes Wort\n"});
+}
+inline std::string replaces(std::string_view keyword, int earlier_line) {
+  return joined({"  ersetzt ", keyword, " aus Zeile ", std::to_string(earlier_line), "\n"});
+}
+inline std::string lowercased(std::string_view as_written) {
+  return joined({"  kleingeschrieben; in der Datei steht ", as_written, "\n"});
+}
+inline std::string not_read(std::string_view rest) {
+  return joined({"  nicht gelesen: ", rest, " (ein Wert endet am ersten Leerzeichen oder Tab)\n"});
+}
+inline std::string unknown_value(std::string_view keyword, std::string_view known,
+                                 std::string_view value) {
+  return joined({"  Achtung: ein Lauf kennt fuer ", keyword, " nur ", known, "; ", value,
+                 " wirkt wie nicht gesetzt\n"});
+}
+constexpr std::string_view equals_sign =
+    "  Achtung: der Wert ist das Gleichheitszeichen; Schluesselwort und Wert trennt nur ein "
+    "Leerzeichen\n";
+inline std::string contains_keyword(std::string_view word, std::string_view keyword) {
+  return joined({"  Achtung: ", word, " enthaelt das Schluesselwort ", keyword,
+                 ", das hier nicht gelesen wird\n"});
+}
+inline std::string looks_like(std::string_view word, std::string_view keyword) {
+  return joined(
+      {"  Achtung: ", word, " aehnelt dem Schluesselwort ", keyword, ", ist es aber nicht\n"});
+}
+inline std::string bytes_outside_ascii(std::string_view hex) {
+  return joined({"  Achtung: der Wert enthaelt Bytes ausserhalb ASCII: ", hex, "\n"});
+}
+constexpr std::string_view ansi_code_page =
+    "  unter Windows werden Pfade in der ANSI-Codepage gelesen: in UTF-8 gespeichert nennt "
+    "dieser Wert eine andere Datei\n";
+inline std::string long_line(std::size_t most) {
+  return joined({"  Achtung: die Zeile ist laenger als ", std::to_string(most),
+                 " Zeichen und wird als mehrere Zeilen gelesen\n"});
+}
+constexpr std::string_view utf16_mark =
+    "  Achtung: die Datei beginnt mit der Byte-Order-Mark von UTF-16; ein Lauf liest sie als "
+    "einzelne Bytes und findet kaum ein Schluesselwort (als ANSI oder UTF-8 speichern)\n";
+inline std::string read_error(std::string_view path) {
+  return joined({"FEHLER: Fehler beim Lesen von ", path, "\n"});
+}
+
+constexpr std::string_view settings_heading = "\nEinstellungen, mit denen ein Lauf arbeitet:\n";
+inline std::string setting(std::string_view keyword, std::string_view value,
+                           std::string_view effect) {
+  return joined({"  ", keyword, ": ", value.empty() ? std::string_view("nicht gesetzt") : value,
+                 effect.empty() ? std::string_view() : std::string_view(" ("), effect,
+                 effect.empty() ? std::string_view() : std::string_view(")"), "\n"});
+}
+constexpr std::string_view effect_listing =
+    "die binkd-Konfiguration wird aufgelistet, keine Node-Zeilen geschrieben";
+constexpr std::string_view effect_binkp_hosts = "Node-Zeilen nach den Regeln des binkp-Host-Modus";
+constexpr std::string_view effect_usual_hosts = "Node-Zeilen auf die uebliche Weise";
+constexpr std::string_view effect_star_on = "ohne Adresse erhaelt ein binkp-Node den Host *";
+constexpr std::string_view effect_star_unused = "wirkt nur mit binkdhosts fts5001";
+constexpr std::string_view effect_check_on = "die Pruefsumme der Nodeliste wird verglichen";
+constexpr std::string_view effect_check_off = "die Pruefsumme der Nodeliste wird nicht verglichen";
+inline std::string effect_diffs(std::string_view word) {
+  return joined({"Nodediffs, deren Name ", word, " enthaelt, werden angewandt"});
+}
+constexpr std::string_view effect_no_diffs = "keine Nodediffs";
+
+constexpr std::string_view nodelist_heading = "\nNodeliste:\n";
+inline std::string would_convert(std::string_view path) {
+  return joined({"  ein Lauf wandelt ", path, " um\n"});
+}
+inline std::string would_unpack(std::string_view archive, std::string_view target) {
+  return joined({"  ein Lauf entpackt zuerst ", archive, " nach ", target, "\n"});
+}
+inline std::string else_unpack(std::string_view archive) {
+  return joined({"  (gelingt das nicht: ", archive, ")\n"});
+}
+inline std::string unreadable_archive(std::string_view archive, std::string_view why) {
+  return joined({"  Archiv ", archive,
+                 " kann nicht gelesen werden; ein Lauf meldet das und endet "
+                 "mit Status 5\n  Grund: ",
+                 why, "\n"});
+}
+inline std::string would_unpack_diff(std::string_view archive) {
+  return joined({"  ein Lauf entpackt zuerst den Nodediff ", archive,
+                 " (was er enthaelt, kann die Kette verlaengern)\n"});
+}
+constexpr std::string_view diffs_heading =
+    "  ein Lauf wendet die Nodediffs an, in dieser Reihenfolge:\n";
+inline std::string diff_step(std::string_view diff, std::string_view list, std::string_view made) {
+  return joined({"    ", diff, " auf ", list, " ergibt ", made, "\n"});
+}
+inline std::string diff_step_done(std::string_view diff, std::string_view made) {
+  return joined({"    ", made, " ist schon da (aus ", diff, ")\n"});
+}
+constexpr std::string_view no_diff_applies = "  kein Nodediff passt zur Liste\n";
+constexpr std::string_view list_not_there_yet =
+    "die Liste wird erst entpackt; ihre Nodediffs sucht erst ein Lauf\n";
+inline std::string indented(std::string_view lines) {
+  std::string out;
+  std::size_t from = 0;
+  while (from < lines.size()) {
+    const std::size_t end = lines.find('\n', from);
+    const std::size_t stop = end == std::string_view::npos ? lines.size() : end + 1;
+    append_pieces(out, {"  ", lines.substr(from, stop - from)});
+    from = stop;
+  }
+  return out;
+}
+inline std::string none_found(std::string_view why) {
+  return joined({"  ein Lauf findet keine Nodeliste: Fehler, keine Nodeliste gefunden!\n  Grund: ",
+                 why, "\n"});
+}
+inline std::string value_holds(std::string_view path, unsigned value) {
+  return joined({"  Pruefsumme von ", path, ": erwartet ", five_digits(value), ", berechnet ",
+                 five_digits(value), ", stimmt\n"});
+}
+inline std::string value_wrong(std::string_view path, unsigned expected, unsigned computed) {
+  return joined({"  Pruefsumme von ", path, ": erwartet ", five_digits(expected), ", berechnet ",
+                 five_digits(computed), ", FALSCH\n"});
+}
+constexpr std::string_view value_wrong_refused =
+    "  ein Lauf schreibt daraus keine Datei (Status 5)\n";
+constexpr std::string_view value_wrong_ignored =
+    "  crccheck off: ein Lauf vergleicht sie nicht und wandelt die Liste trotzdem um\n";
+inline std::string no_check_value(std::string_view path) {
+  return joined({"  ", path, " traegt keine Pruefsumme in ihrer ersten Zeile\n"});
+}
+inline std::string list_unreadable(std::string_view path, std::string_view why) {
+  return joined({"  ", path, " kann nicht gelesen werden\n  Grund: ", why, "\n"});
+}
+inline std::string made_later(std::string_view path, std::string_view from) {
+  return joined(
+      {"  ", path, " wird erst erstellt; geprueft wird die Liste auf der Platte, ", from, "\n"});
+}
+inline std::string made_later_unchecked(std::string_view path) {
+  return joined({"  ", path, " wird erst erstellt; ihre Pruefsumme prueft erst ein Lauf\n"});
+}
+
+constexpr std::string_view outputs_heading = "\nAusgabedateien:\n";
+inline std::string output_ready(std::string_view keyword, std::string_view path,
+                                std::string_view directory) {
+  return joined({"  ", keyword, " ", path, ": Ordner ", directory, " ist da und beschreibbar\n"});
+}
+inline std::string output_blocked(std::string_view keyword, std::string_view path,
+                                  std::string_view why) {
+  return joined(
+      {"  ", keyword, " ", path, ": kann nicht geschrieben werden\n  Grund: ", why, "\n"});
+}
+inline std::string output_unset(std::string_view keyword) {
+  return joined({"  ", keyword, " nicht gesetzt: ein Lauf kann keine Node-Zeilen schreiben\n"});
+}
+inline std::string listing_read(std::string_view path) {
+  return joined({"  binkdconf ", path, " wird gelesen und aufgelistet\n"});
+}
+inline std::string listing_unreadable(std::string_view path, std::string_view why) {
+  return joined({"  binkdconf ", path, " kann nicht geoeffnet werden\n  Grund: ", why, "\n"});
+}
+constexpr std::string_view no_routing_file = "  keine Routing-Datei (itrackroutingfile)\n";
+
+inline std::string verdict_converts(std::string_view path) {
+  return joined({"\nErgebnis: ein Lauf wuerde ", path, " umwandeln\n"});
+}
+constexpr std::string_view verdict_outputs =
+    "\nErgebnis: ein Lauf wuerde eine Ausgabedatei nicht schreiben koennen (Status 2)\n";
+constexpr std::string_view verdict_damaged =
+    "\nErgebnis: ein Lauf wuerde mit Status 5 enden (beschaedigte Liste, Archiv oder Nodediff)\n";
+constexpr std::string_view verdict_no_list =
+    "\nErgebnis: ein Lauf wuerde keine Nodeliste umwandeln (Status 5)\n";
+}  // namespace check
+
 // The statistic that closes a run; no line feed after its last line.
 inline std::string statistic(int total_entries, int flagged_entries, int valid_entries,
                              int invalid_entries) {

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/disk_files.h"
@@ -68,6 +70,8 @@ struct Choice {
   FaultyFileSystem faulty;
   std::string log;
   NodelistChoice choice;
+  NodelistPlan plan;    // what plan_nodelist foresaw, before the choice
+  Names before_choice;  // the directory after the plan, before the choice
   int year = platform::current_local_year();
   bool check = true;  // crccheck on
 
@@ -85,6 +89,8 @@ struct Choice {
     const Console console{[this](std::string_view text) { log += "out: " + std::string(text); },
                           [this](std::string_view text) { log += "err: " + std::string(text); }};
     const RunEnvironment env{console, platform::list_directory, year, faulty.files()};
+    plan = plan_nodelist(settings, located);
+    before_choice = names_in(dir.path);
     choice = choose_nodelist(settings, located, env);
   }
 
@@ -135,6 +141,57 @@ TEST(NodelistChoice, ThePlainFileOfTheDayWinsWhenItIsOfTheYear) {
         << k.what;
     EXPECT_EQ(c.choice.day, 52) << k.what;
     EXPECT_EQ(read_file(c.dir.path / "NODELIST.052") == list_of(52), k.unpacked) << k.what;
+  }
+}
+
+// Nodemill --check's plan foresees the choice, writing nothing: the day,
+// and the archive that would be unpacked into which file, or none.
+TEST(NodelistChoice, ThePlanForeseesTheChoiceAndWritesNothing) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, int>> files;  // name, years ago
+    int day;
+    Names archives;
+    Names unpacked_into;
+  } cases[] = {
+      {"the newest day zipped",
+       {{"NODELIST.045", 0}, {"NODELIST.Z52", 0}},
+       52,
+       {"NODELIST.Z52"},
+       {"NODELIST.052"}},
+      {"this year's plain file of the day", {{"NODELIST.Z52", 0}, {"NODELIST.052", 0}}, 52, {}, {}},
+      {"last year's plain file of the day",
+       {{"NODELIST.Z52", 0}, {"NODELIST.052", 1}},
+       52,
+       {"NODELIST.Z52"},
+       {"NODELIST.052"}},
+      {"plain copies only", {{"NODELIST.038", 0}, {"NODELIST.045", 0}}, 45, {}, {}},
+  };
+  for (const auto& k : cases) {
+    Choice c;
+    Names names;
+    for (const auto& [name, years_ago] : k.files) {
+      const int day = day_number_of(name);
+      c.add(name,
+            name.find(".Z") != std::string::npos ? archive_of("NODELIST.052", list_of(52))
+                                                 : list_of(day),
+            years_ago);
+      names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    c.run();
+    EXPECT_EQ(c.before_choice, names) << k.what;
+    EXPECT_TRUE(c.plan.found) << k.what;
+    EXPECT_EQ(c.plan.day, k.day) << k.what;
+    EXPECT_EQ(c.plan.day, c.choice.day) << k.what;
+    Names archives;
+    Names unpacked_into;
+    for (std::size_t i = 0; i < c.plan.archives.size(); ++i) {
+      archives.push_back(c.plan.archives[i].substr(c.path_of("").size()));
+      unpacked_into.push_back(c.plan.unpacked_into[i].substr(c.path_of("").size()));
+    }
+    EXPECT_EQ(archives, k.archives) << k.what;
+    EXPECT_EQ(unpacked_into, k.unpacked_into) << k.what;
   }
 }
 

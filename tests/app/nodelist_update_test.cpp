@@ -84,6 +84,7 @@ struct Update {
   CaptureConsole capture;
   FaultyFileSystem faulty;
   NodelistUpdate update;
+  NodelistUpdatePlan plan;  // what plan_nodelist_update foresaw, before the update
   int year = platform::current_local_year();
   std::string base_name = "nodelist";  // of the nodelist setting
   std::string word = "nodediff";       // of the nodediffs setting
@@ -101,6 +102,12 @@ struct Update {
     const LocatedNodelist located = locate_nodelist(settings.nodelist, year, lister);
     ASSERT_FALSE(located.path.empty()) << located.reason;
     const RunEnvironment env{capture.console(), lister, year, faulty.files()};
+    // Nodemill --check's plan prints, writes and locks nothing.
+    const Names names_before = names_in(dir.path);
+    plan = plan_nodelist_update(settings, located.day, env);
+    EXPECT_EQ(capture.out + capture.err, "");
+    EXPECT_EQ(names_in(dir.path), names_before);
+    EXPECT_TRUE(faulty.calls.empty());
     update = update_nodelist(settings, located.day, env);
   }
 
@@ -132,6 +139,10 @@ TEST(NodelistUpdate, AppliesTheDiffsInTurnAndGoesOnFromWhatIsAlreadyMade) {
     EXPECT_EQ(u.capture.err, "");
     EXPECT_EQ(u.update.day, 136);
     EXPECT_FALSE(u.update.incomplete || u.update.diff_misfit);
+    EXPECT_EQ(u.plan.day, 136);
+    ASSERT_EQ(u.plan.steps.size(), 2u);
+    EXPECT_EQ(u.plan.steps[0].diff, u.path_of("NODEDIFF.129"));
+    EXPECT_EQ(u.plan.steps[1].made, u.path_of("NODELIST.136"));
     EXPECT_EQ(read_file(u.dir.path / "NODELIST.129"), week129.file());
     EXPECT_EQ(read_file(u.dir.path / "NODELIST.136"), week136.file());
     EXPECT_EQ(read_file(u.dir.path / "NODELIST.122"), week122.file());
@@ -152,6 +163,10 @@ TEST(NodelistUpdate, AppliesTheDiffsInTurnAndGoesOnFromWhatIsAlreadyMade) {
     EXPECT_EQ(u.capture.out,
               u.applying("NODEDIFF.136", "nodelist.129") + u.creating("nodelist.136"));
     EXPECT_EQ(u.update.day, 136);
+    ASSERT_EQ(u.plan.steps.size(), 1u);
+    EXPECT_EQ(u.plan.steps[0].list, u.path_of("nodelist.129"));
+    EXPECT_EQ(u.plan.list_on_disk, u.path_of("nodelist.129"));
+    EXPECT_FALSE(u.plan.steps[0].made_already);
     EXPECT_FALSE(u.created("NODELIST.129") || u.created("nodelist.129"));
     EXPECT_EQ(read_file(u.dir.path / "nodelist.136"), week136.file());
   }
@@ -269,6 +284,35 @@ TEST(NodelistUpdate, AListOfTheDiffsYearIsTakenAsMade) {
   }
 }
 
+// Nodemill --check's plan follows the chain as the run does, writing
+// nothing: past a list already made (the day-3 list made from day 362's),
+// and past one it makes in memory only, to a diff that does not fit that
+// one (its C3 copies fewer lines than the list has), found as the run
+// finds it.
+TEST(NodelistUpdate, ThePlanFollowsTheChainAsTheRunDoes) {
+  Update u;
+  u.add("NODELIST.362", week122.file());
+  u.add("NODEDIFF.003", diff129);
+  u.add("NODELIST.003", week129.file());
+  u.add("NODEDIFF.136", diff136);
+  u.add("NODEDIFF.143", joined({week136.header(), "C3"}));
+  u.run();
+  ASSERT_EQ(u.plan.steps.size(), 3u);
+  EXPECT_TRUE(u.plan.steps[0].made_already);
+  EXPECT_EQ(u.plan.steps[0].made, u.path_of("NODELIST.003"));
+  EXPECT_FALSE(u.plan.steps[1].made_already);
+  EXPECT_EQ(u.plan.steps[1].list, u.path_of("NODELIST.003"));
+  EXPECT_EQ(u.plan.steps[1].made, u.path_of("NODELIST.136"));
+  EXPECT_EQ(u.plan.steps[2].list, u.path_of("NODELIST.136"));
+  EXPECT_EQ(u.plan.steps[2].made, u.path_of("NODELIST.143"));
+  EXPECT_EQ(u.plan.list_on_disk, u.path_of("NODELIST.003"));
+  EXPECT_EQ(u.plan.day, 136);
+  EXPECT_EQ(u.update.day, 136);
+  EXPECT_TRUE(u.plan.diff_misfit && u.update.diff_misfit);
+  EXPECT_EQ(u.plan.stopped, u.capture.err);
+  EXPECT_NE(u.capture.err, "");
+}
+
 // A diff whose result has the line 1 of its own list would apply to its
 // result again: each diff is taken once, so the chain ends.
 TEST(NodelistUpdate, TakesEachDiffOnce) {
@@ -312,6 +356,10 @@ TEST(NodelistUpdate, ADiffThatDoesNotFitStopsTheChainAtTheListItHas) {
     EXPECT_TRUE(u.update.diff_misfit) << c.name;
     EXPECT_FALSE(u.update.incomplete) << c.name;
     EXPECT_EQ(u.update.day, fits ? 129 : 122) << c.name;
+    EXPECT_EQ(u.plan.day, u.update.day) << c.name;
+    EXPECT_EQ(u.plan.diff_misfit, !fits) << c.name;
+    EXPECT_EQ(u.plan.later_diffs_fit_no_list, fits) << c.name;
+    EXPECT_EQ(u.plan.stopped, u.capture.err) << c.name;
     EXPECT_EQ(u.capture.out,
               u.applying("NODEDIFF.129", "NODELIST.122") + (fits ? u.creating("NODELIST.129") : ""))
         << c.name;

@@ -59,12 +59,18 @@ TEST(Run, AnswersVersionAndHelpAndTakesAnyOtherArgumentForTheConfiguration) {
     std::string err;
   } cases[] = {
       {{"--version"}, exit_complete, "Nodemill 0.5.0\n", ""},
-      {{"--help"}, exit_complete, usage, ""},
+      {{"--help"}, exit_complete, usage + std::string(message::help_options), ""},
       {{"-x"}, exit_usage, usage, not_opened + "-x\n" + missing},
       {{"--VERSION"}, exit_usage, usage, not_opened + "--VERSION\n" + missing},
       {{"-version"}, exit_usage, usage, not_opened + "-version\n" + missing},
       {{"--help", "nodemill.cfg"}, exit_usage, usage, ""},
       {{"--version", "--help"}, exit_usage, usage, ""},
+      // --check takes its configuration as the one argument after it; alone
+      // it is a configuration's path like any other.
+      {{"--check", "no such.cfg"}, exit_usage, "", not_opened + "no such.cfg\n" + missing},
+      {{"--check"}, exit_usage, usage, not_opened + "--check\n" + missing},
+      {{"--check", "a.cfg", "b.cfg"}, exit_usage, usage, ""},
+      {{"nodemill.cfg", "--check"}, exit_usage, usage, ""},
   };
   for (const auto& c : cases) {
     const std::string name = c.arguments.front() + " (" + std::to_string(c.arguments.size()) + ")";

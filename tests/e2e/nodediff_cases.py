@@ -123,6 +123,14 @@ def main():
     write(case, "expect/files/fido/NODELIST.129", b129)
     write(case, "expect/files/fido/NODELIST.136", b136)
 
+    # Nodemill --check follows the same chain without writing: both lists
+    # are made in memory only.
+    case = "check_nodediff_chain"
+    write(case, "in/fido/NODELIST.124", b124)
+    write(case, "in/fido/NODEDIFF.115", nodediff(earlier, l124))
+    write(case, "in/fido/NODEDIFF.129", nodediff(l124, l129))
+    write(case, "in/fido/NODEDIFF.136", nodediff(l129, l136) + b"\x1a")
+
     # Across the new year: day 362 to day 3, beside last year's list of day 3.
     case = "nodediff_new_year"
     (l362, b362), (l003, b003) = weeks("FidoNet", [(2025, 362), (2026, 3)])
@@ -135,6 +143,10 @@ def main():
     # converted.
     case = "nodediff_does_not_fit"
     diff = nodediff(l124, l129)
+    write(case, "in/fido/NODELIST.124", b124)
+    write(case, "in/fido/NODEDIFF.129", diff[:diff.index(b";S FidoNet nodelist, week 1")])
+    # The same, as --check finds it: named as the run would name it.
+    case = "check_nodediff_misfit"
     write(case, "in/fido/NODELIST.124", b124)
     write(case, "in/fido/NODEDIFF.129", diff[:diff.index(b";S FidoNet nodelist, week 1")])
 
