@@ -157,6 +157,10 @@ def main():
     write(case, "in/fido/NODELIST.124", b124)
     write(case, "in/fido/NODEDIFF.136", nodediff(l129, l136))
     write(case, "in/fido/NODEDIFF.143", b"")
+    # The gap as --check finds it: the later diff named as the run names it.
+    case = "check_nodediff_fits_no_list"
+    write(case, "in/fido/NODELIST.124", b124)
+    write(case, "in/fido/NODEDIFF.136", nodediff(l129, l136))
 
     # An othernet names its lists and diffs after itself; FidoNet's diff
     # beside them is not its own.
