@@ -109,6 +109,9 @@ EOF
 
 prepare_case "empty-0"
 : >"$work/empty-0/nodelist.122"
+# An empty list carries no check value, which a run refuses unless told
+# not to compare it.
+echo "crccheck off" >>"$work/empty-0/nodemill.cfg"
 if [ -n "$real_source" ]; then
   # (No case name may hold a keyword of the configuration, as its paths do.)
   prepare_case "realfile-$(wc -l <"$real_source")"
