@@ -377,12 +377,19 @@ bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHo
       ino4 = true;
     }
   }
-  std::string_view fallback_address = other_protocol_address;
-  if (fallback_address.empty() && system_name_field < field_count) {
-    read_host_name(field(system_name_field), fallback_address);
+  // A node without IBN speaks no binkp; the system name is read only
+  // where it would serve.
+  if (ibn_values.empty()) {
+    return false;
   }
-  if (default_addresses.empty() && !fallback_address.empty()) {
-    default_addresses.push_back(fallback_address);
+  if (default_addresses.empty()) {
+    std::string_view fallback_address = other_protocol_address;
+    if (fallback_address.empty() && system_name_field < field_count) {
+      read_host_name(field(system_name_field), fallback_address);
+    }
+    if (!fallback_address.empty()) {
+      default_addresses.push_back(fallback_address);
+    }
   }
 
   // Each IBN flag gives its own host, or one per default address; a host

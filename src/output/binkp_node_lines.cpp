@@ -50,9 +50,13 @@ constexpr std::size_t first_text_block_size = std::size_t{1} << 16;
 constexpr std::size_t largest_text_block_size = std::size_t{1} << 20;
 
 // A line's text: the sizes of its address, hosts and sysop (one byte each
-// below 255, else the byte 255 and the size's bytes), its IPv6 switch (a
-// byte), then the address, the hosts and the sysop.
+// below 255, else the byte 255 and the size's bytes), a byte of marks (its
+// IPv6 switch; whether later entries added hosts, so that only such lines
+// are looked up among the later hosts), then the address, the hosts and
+// the sysop.
 constexpr unsigned char long_size = 255;
+constexpr char ipv6_only_mark = 1;
+constexpr char later_hosts_mark = 2;
 
 std::size_t size_room(std::size_t size) {
   return size < long_size ? 1 : 1 + sizeof size;
@@ -82,7 +86,8 @@ struct LineText {
   std::string_view address;
   std::string_view hosts;
   std::string_view sysop;
-  bool ipv6_only = false;
+  std::size_t marks_offset = 0;  // of the byte of marks, in the block
+  char marks = 0;
 };
 
 // The text at `offset` of `block`; `end` receives where it ends.
@@ -93,7 +98,8 @@ LineText text_at(const BinkpTextBlock& block, std::size_t offset, std::size_t& e
   const char* p = get_size(get_size(get_size(block.bytes.get() + offset, address_size), hosts_size),
                            sysop_size);
   LineText text;
-  text.ipv6_only = *p++ != 0;
+  text.marks_offset = static_cast<std::size_t>(p - block.bytes.get());
+  text.marks = *p++;
   text.address = {p, address_size};
   text.hosts = {p + address_size, hosts_size};
   text.sysop = {p + address_size + hosts_size, sysop_size};
@@ -131,7 +137,7 @@ std::uint64_t add_line(BinkpNodeLines& lines, std::string_view address, const Bi
   const std::size_t offset = block.used;
   char* out = put_size(put_size(put_size(block.bytes.get() + offset, address.size()), hosts.size()),
                        sysop.size());
-  *out++ = found.ipv6_only ? 1 : 0;
+  *out++ = found.ipv6_only ? ipv6_only_mark : 0;
   for (const std::string_view piece : {address, hosts, sysop}) {
     std::memcpy(out, piece.data(), piece.size());
     out += piece.size();
@@ -142,11 +148,14 @@ std::uint64_t add_line(BinkpNodeLines& lines, std::string_view address, const Bi
 
 // Adds the hosts of a later entry that the line at `place` lacks.
 void add_later_hosts(BinkpNodeLines& lines, std::uint64_t place, std::string_view hosts) {
-  const std::string_view own = text_at_place(lines, place).hosts;
-  for_each_host(hosts, [&lines, place, own](std::string_view host) {
+  const LineText text = text_at_place(lines, place);
+  const std::string_view own = text.hosts;
+  for_each_host(hosts, [&lines, place, own, &text](std::string_view host) {
     if (holds_host(own, host)) {
       return;
     }
+    lines.text_blocks[static_cast<std::size_t>(place >> 32)].bytes[text.marks_offset] |=
+        later_hosts_mark;
     BinkpLaterHosts& later = lines.later_hosts[place];
     if (later.all.emplace(host).second) {
       if (!later.joined.empty()) {
@@ -179,17 +188,14 @@ void write_binkp_node_lines(const BinkpNodeLines& lines, OutputLines& output) {
       const std::uint64_t place = place_of(block, offset);
       const LineText text = text_at(lines.text_blocks[block], offset, offset);
       std::string_view hosts = text.hosts;
-      if (!lines.later_hosts.empty()) {
-        const auto later = lines.later_hosts.find(place);
-        if (later != lines.later_hosts.end()) {
-          joined.assign(hosts);
-          joined += ';';
-          joined += later->second.joined;
-          hosts = joined;
-        }
+      if ((text.marks & later_hosts_mark) != 0) {
+        joined.assign(hosts);
+        joined += ';';
+        joined += lines.later_hosts.find(place)->second.joined;
+        hosts = joined;
       }
       add_finding(output, text.address, hosts, text.sysop,
-                  text.ipv6_only ? CallOver::ipv6_only : CallOver::any_ip);
+                  (text.marks & ipv6_only_mark) != 0 ? CallOver::ipv6_only : CallOver::any_ip);
     }
   }
 }

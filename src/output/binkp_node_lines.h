@@ -12,10 +12,17 @@
 // of its line's text finds the line of an address seen before; the hosts
 // that later entries add to a line are kept beside it, in a map from that
 // place.
+//
+// The map's memory comes from a monotonic resource: nothing is ever
+// erased from it, so its entries need no allocation and no freeing one by
+// one (which took about a tenth of the mode's time on a large list). The
+// bucket arrays it outgrows stay in that resource until the end, at most
+// as much again as the last one (8 bytes a bucket).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,7 +53,8 @@ struct BinkpNodeLines {
   // The key of an address: "zone:net/node" of 1 to 5 digits each packed
   // into a number, any other address a number of its own from
   // `odd_address_keys`. The place of a text: its block, then its offset.
-  std::unordered_map<std::uint64_t, std::uint64_t> line_of_address;
+  std::pmr::monotonic_buffer_resource address_map_memory;
+  std::pmr::unordered_map<std::uint64_t, std::uint64_t> line_of_address{&address_map_memory};
   std::unordered_map<std::string, std::uint64_t> odd_address_keys;
   std::unordered_map<std::uint64_t, BinkpLaterHosts> later_hosts;  // by place of the line's text
   BinkpHosts found;  // working space reused from entry to entry
