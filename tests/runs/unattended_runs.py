@@ -186,7 +186,7 @@ def wait_for(condition, seconds, what):
 # How often a run is started again when it ended before it could be held
 # (a loaded machine may let it run to its end between the test seeing its
 # temporary file and stopping it).
-HOLD_ATTEMPTS = 5
+HOLD_ATTEMPTS = 10
 
 
 def held_with_temporaries(setup, process):
@@ -216,7 +216,9 @@ def start_held(setup, config, what, **options):
     temporary file (see held_with_temporaries), with the earlier files in
     place; starts it again when it ended first. The run and the names of
     its temporary files."""
-    for _ in range(HOLD_ATTEMPTS):
+    for attempt in range(HOLD_ATTEMPTS):
+        if attempt > 0:
+            print(f"{what}: ended before it was held; started again")
         setup.write_earlier()
         run = setup.start(config, **options)
         held = held_with_temporaries(setup, run)
@@ -300,7 +302,10 @@ def case_killed(setup):
 
 
 def case_waiting(setup):
-    first = setup.add_list(503, LARGE)
+    # The waiting run gives up after 60 s, and the first run has to end
+    # within them once it is let go on, even under AddressSanitizer on a
+    # loaded machine: a third of the large list.
+    first = setup.add_list(503, LARGE // 3)
     second = setup.add_list(504, 300)
     holder, held = start_held(setup, first, "the first run")
     try:
