@@ -71,8 +71,9 @@ EARLIER_ROUTES = b"2:999/1.0 2:999/1.* \n"
 CONFIG = ("nodelist {list}\nnodescan IBN\ndomainname @fidonet\n"
           "binkdout ./nodes.inc\nitrackroutingfile ./routes.txt\ndefault_zone 2\n")
 # A large list: about 46 MB, a run of a few hundred milliseconds, most of
-# it spent writing, so that a run is certainly still writing when its
-# temporary file has appeared.
+# it spent writing, so that a run is nearly always still writing when its
+# temporary file has appeared (one that is not is started again, see
+# start_held).
 LARGE = 600000
 
 
