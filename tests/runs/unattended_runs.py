@@ -33,18 +33,20 @@ CASE is one of:
               status 2, the earlier files kept and no temporary file (POSIX;
               not under AddressSanitizer, which cannot run under a limit)
   between_commits
-              a run stopped by SIGTERM, SIGINT or SIGHUP right after its
-              node-line file took its place (strace holds the run there)
-              ends by that signal only once its routing file has taken its
-              place too, so both files come from that run (POSIX, with
-              strace; skipped where it cannot trace, or outside CI where it
-              is missing)
+              a run stopped by SIGTERM, SIGINT or SIGHUP while its
+              node-line file takes its place (strace sends the signal as
+              the first rename begins) ends by that signal only once its
+              routing file has taken its place too, so both files come from
+              that run (POSIX, with strace; skipped where it cannot trace,
+              or outside CI where it is missing)
 
 Runs are told apart by their nodelists; a run that holds the lock is kept
 holding it by stopping its process (SIGSTOP) once its temporary file is
-there, and let go on by SIGCONT. Nothing waits a guessed time for the
-program to get somewhere: each step waits for what shows it (a temporary
-file, the end of a process), bounded in time.
+there, and let go on by SIGCONT. It counts as held only once the system
+reports it stopped and its temporary file is still there; one that ended
+first, as it may on a loaded machine, is started again. Nothing waits a
+guessed time for the program to get somewhere: each step waits for what
+shows it (a temporary file, a stopped or ended process), bounded in time.
 """
 
 import argparse
@@ -69,8 +71,9 @@ EARLIER_ROUTES = b"2:999/1.0 2:999/1.* \n"
 CONFIG = ("nodelist {list}\nnodescan IBN\ndomainname @fidonet\n"
           "binkdout ./nodes.inc\nitrackroutingfile ./routes.txt\ndefault_zone 2\n")
 # A large list: about 46 MB, a run of a few hundred milliseconds, most of
-# it spent writing, so that a run is certainly still writing when its
-# temporary file has appeared.
+# it spent writing, so that a run is nearly always still writing when its
+# temporary file has appeared (one that is not is started again, see
+# start_held).
 LARGE = 600000
 
 
@@ -181,10 +184,60 @@ def wait_for(condition, seconds, what):
         time.sleep(0.001)
 
 
-def wait_for_temporary(setup, process, what):
-    """Waits until `process` has a temporary file, while it is still running."""
-    wait_for(lambda: setup.temporaries() or process.poll() is not None, 60, f"{what}: a temporary file")
-    check(process.poll() is None, f"{what}: the run ended before its temporary file was seen")
+# How often a run is started again when it ended before it could be held
+# (a loaded machine may let it run to its end between the test seeing its
+# temporary file and stopping it).
+HOLD_ATTEMPTS = 10
+
+
+def held_with_temporaries(setup, process):
+    """Stops `process` (SIGSTOP) once it has a temporary file, and tells
+    whether it is certainly held there: the system reports it stopped, not
+    ended, and its temporary file is still there. A stopped run that has a
+    temporary file holds the lock of its directory, which it takes before
+    it makes its first temporary file and gives back only after its last
+    one took its place. The names held, or None when the run got past them
+    (it is then let go on and has ended)."""
+    wait_for(lambda: setup.temporaries() or process.poll() is not None, 60, "a temporary file")
+    if process.poll() is not None:
+        return None
+    process.send_signal(signal.SIGSTOP)
+    # Waits for the stop to take effect (or the end), without reaping.
+    state = os.waitid(os.P_PID, process.pid, os.WSTOPPED | os.WEXITED | os.WNOWAIT)
+    held = setup.temporaries()
+    if state.si_code == os.CLD_STOPPED and held:
+        return held
+    process.send_signal(signal.SIGCONT)
+    finish(process, 120, "a run that got past its temporary files")
+    return None
+
+
+def start_held(setup, config, what, **options):
+    """Starts a run of `config` and holds it stopped while it has its
+    temporary file (see held_with_temporaries), with the earlier files in
+    place; starts it again when it ended first. The run and the names of
+    its temporary files."""
+    for attempt in range(HOLD_ATTEMPTS):
+        if attempt > 0:
+            print(f"{what}: ended before it was held; started again")
+        setup.write_earlier()
+        run = setup.start(config, **options)
+        held = held_with_temporaries(setup, run)
+        if held is not None:
+            return run, held
+    raise Failed(f"{what}: ended {HOLD_ATTEMPTS} times before it could be held at its temporary file")
+
+
+def wait_for_removal(setup):
+    """Under Wine, a temporary file deleted while still open (as a stopped
+    run deletes its own) goes only once wineserver has closed the handles
+    of the ended process, which it may do just after a POSIX parent has
+    seen the process end; waits for that, bounded. Elsewhere the run
+    removes its files before it ends."""
+    if setup.opts.platform == "windows":
+        deadline = time.monotonic() + 30
+        while setup.temporaries() and time.monotonic() < deadline:
+            time.sleep(0.01)
 
 
 def finish(process, seconds, what):
@@ -211,12 +264,14 @@ def case_stopped(setup):
         stops = [(stop, -stop) for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)]
     for stop, expected in stops:
         what = stop.name
-        setup.write_earlier()
-        run = setup.start(config)
-        wait_for_temporary(setup, run, what)
+        # The stop arrives while the run is held with its temporary file,
+        # before any file took its place.
+        run, _ = start_held(setup, config, what)
         run.send_signal(stop)
+        run.send_signal(signal.SIGCONT)
         status, _, err = finish(run, 60, what)
         check(status == expected, f"{what}: exit status {status}, expected {expected}; stderr {err!r}")
+        wait_for_removal(setup)
         check(setup.leftovers() == [], f"{what}: left {setup.leftovers()}")
         setup.check_earlier_files(what)
     if setup.opts.platform == "windows":
@@ -224,10 +279,9 @@ def case_stopped(setup):
     # A signal ignored when the run starts stays ignored: the run goes on
     # and writes both files.
     what = "SIGHUP ignored from the start"
-    setup.write_earlier()
-    run = setup.start(config, ignored=signal.SIGHUP)
-    wait_for_temporary(setup, run, what)
+    run, _ = start_held(setup, config, what, ignored=signal.SIGHUP)
     run.send_signal(signal.SIGHUP)
+    run.send_signal(signal.SIGCONT)
     status, _, err = finish(run, 60, what)
     check(status == 0, f"{what}: exit status {status}; stderr {err!r}")
     check(setup.leftovers() == [], f"{what}: left {setup.leftovers()}")
@@ -236,9 +290,7 @@ def case_stopped(setup):
 
 def case_killed(setup):
     config = setup.add_list(502, LARGE)
-    setup.write_earlier()
-    run = setup.start(config)
-    wait_for_temporary(setup, run, "the killed run")
+    run, _ = start_held(setup, config, "the killed run")
     run.kill()
     finish(run, 60, "the killed run")
     left = setup.temporaries()
@@ -251,14 +303,13 @@ def case_killed(setup):
 
 
 def case_waiting(setup):
-    first = setup.add_list(503, LARGE)
+    # The waiting run gives up after 60 s, and the first run has to end
+    # within them once it is let go on, even under AddressSanitizer on a
+    # loaded machine: a third of the large list.
+    first = setup.add_list(503, LARGE // 3)
     second = setup.add_list(504, 300)
-    setup.write_earlier()
-    holder = setup.start(first)
+    holder, held = start_held(setup, first, "the first run")
     try:
-        wait_for_temporary(setup, holder, "the first run")
-        holder.send_signal(signal.SIGSTOP)
-        held = setup.temporaries()
         waiting = setup.start(second)
         # Time enough for the second run to start, even under Wine, and to
         # do harm if it did not wait; it must still be waiting then.
@@ -349,11 +400,8 @@ def case_work_once(setup):
 def case_wait_limit(setup):
     first = setup.add_list(505, LARGE)
     second = setup.add_list(506, 300)
-    setup.write_earlier()
-    holder = setup.start(first)
+    holder, _ = start_held(setup, first, "the first run")
     try:
-        wait_for_temporary(setup, holder, "the first run")
-        holder.send_signal(signal.SIGSTOP)
         started = time.monotonic()
         status, out, err = finish(setup.start(second), 180, "the waiting run")
         waited = time.monotonic() - started
@@ -427,23 +475,6 @@ def case_memory(setup):
     return 0
 
 
-def tracee_of(tracer):
-    """The process that `tracer` (strace) started, once it is there."""
-    def child():
-        for entry in os.listdir("/proc"):
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-            except (OSError, IndexError):
-                continue
-            if entry.isdigit() and int(fields[1]) == tracer.pid:
-                return int(entry)
-        return None
-    wait_for(lambda: child() is not None or tracer.poll() is not None, 60, "the traced run")
-    check(tracer.poll() is None, "the traced run ended at once")
-    return child()
-
-
 def case_between_commits(setup):
     if setup.opts.platform != "posix":
         print("between_commits: strace holds the run between its commits on POSIX only")
@@ -464,18 +495,15 @@ def case_between_commits(setup):
     for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         what = stop.name
         setup.write_earlier()
-        # The first rename (the node-line file's) returns only after three
-        # seconds: the stop arrives while the run is held right after it.
+        # strace sends the stop to the run itself as its first rename (the
+        # node-line file's) begins: it is there while that file takes its
+        # place, and would end the run right after it if it were not held
+        # back, the routing file still the earlier one.
         run = subprocess.Popen(
             [strace, "-qq", "-o", os.devnull, "-e", "trace=rename",
-             "-e", "inject=rename:delay_exit=3000000:when=1"] + setup.command(config),
+             "-e", f"inject=rename:signal={stop.name}:when=1"] + setup.command(config),
             cwd=setup.work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
             stderr=subprocess.PIPE, env=env)
-        traced = tracee_of(run)
-        wait_for(lambda: setup.read("nodes.inc") != EARLIER_NODES or run.poll() is not None, 60,
-                 f"{what}: the node-line file in its place")
-        check(run.poll() is None, f"{what}: the run ended before it was stopped")
-        os.kill(traced, stop)
         status, _, err = finish(run, 60, what)
         check(status == -stop, f"{what}: exit status {status}, expected {-stop}; stderr {err!r}")
         setup.check_files_of(508, what)
