@@ -15,28 +15,19 @@ namespace {
 
 // An archive opened for reading, its container read; closed when it goes.
 struct OpenArchive {
-  std::FILE* file = nullptr;
+  platform::InputFile file;
   ArchiveSource source;
   ZipMember member;
-
-  OpenArchive() = default;
-  OpenArchive(const OpenArchive&) = delete;
-  OpenArchive& operator=(const OpenArchive&) = delete;
-  ~OpenArchive() {
-    if (file != nullptr) {
-      std::fclose(file);
-    }
-  }
 };
 
 bool open_archive(const std::string& path, OpenArchive& archive, std::string& reason) {
   platform::InputFailure failure;
-  archive.file = platform::open_for_reading(path, failure);
-  if (archive.file == nullptr) {
+  archive.file.handle = platform::open_for_reading(path, failure);
+  if (archive.file.handle == nullptr) {
     reason = failure.reason;
     return false;
   }
-  return archive_source_of_file(archive.file, archive.source, reason) &&
+  return archive_source_of_file(archive.file.handle, archive.source, reason) &&
          read_zip_archive(archive.source, archive.member, reason);
 }
 

@@ -27,8 +27,8 @@ struct Verdict {
 void check_list_on_disk(const std::string& path, const Settings& settings, const Console& console,
                         Verdict& verdict) {
   platform::InputFailure failure;
-  std::FILE* file = platform::open_for_reading(path, failure);
-  if (file == nullptr) {
+  const platform::InputFile file(platform::open_for_reading(path, failure));
+  if (file.handle == nullptr) {
     console.out(check::list_unreadable(path, failure.reason));
     verdict.no_list = true;
     return;
@@ -39,10 +39,9 @@ void check_list_on_disk(const std::string& path, const Settings& settings, const
   std::string reason;
   bool read = true;
   do {
-    read = platform::read_bytes(file, block.data(), block.size(), got, reason);
+    read = platform::read_bytes(file.handle, block.data(), block.size(), got, reason);
     check_nodelist_bytes(value, std::string_view(block.data(), got));
   } while (read && got == block.size());
-  std::fclose(file);
   if (!read) {
     console.out(check::list_unreadable(path, reason));
     verdict.damaged = true;
@@ -153,12 +152,11 @@ void check_outputs(const Settings& settings, const RunEnvironment& env, Verdict&
   env.console.out(check::outputs_heading);
   if (settings.work_binkdconf == 1) {
     platform::InputFailure failure;
-    std::FILE* file = platform::open_for_reading(settings.binkdconf, failure);
-    if (file == nullptr) {
+    const platform::InputFile file(platform::open_for_reading(settings.binkdconf, failure));
+    if (file.handle == nullptr) {
       env.console.out(check::listing_unreadable(settings.binkdconf, failure.reason));
       verdict.output_blocked = true;
     } else {
-      std::fclose(file);
       env.console.out(check::listing_read(settings.binkdconf));
     }
   } else {

@@ -23,22 +23,13 @@ namespace {
 // A file read for the diffs, a block at a time, through the platform (so
 // that a name in another letter case finds it); closed when it goes.
 struct SourceFile {
-  std::FILE* file = nullptr;
+  platform::InputFile file;
   std::string failure;  // why it could not be opened or read, in the system's words
-
-  SourceFile() = default;
-  SourceFile(const SourceFile&) = delete;
-  SourceFile& operator=(const SourceFile&) = delete;
-  ~SourceFile() {
-    if (file != nullptr) {
-      std::fclose(file);
-    }
-  }
 
   // The applier's source: the bytes read, 0 at the end, -1 on a failure.
   std::ptrdiff_t operator()(char* to, std::size_t room) {
     std::size_t got = 0;
-    if (!platform::read_bytes(file, to, room, got, failure)) {
+    if (!platform::read_bytes(file.handle, to, room, got, failure)) {
       return -1;
     }
     return static_cast<std::ptrdiff_t>(got);
@@ -47,9 +38,9 @@ struct SourceFile {
 
 bool open_source(const std::string& path, SourceFile& source) {
   platform::InputFailure failure;
-  source.file = platform::open_for_reading(path, failure);
+  source.file.handle = platform::open_for_reading(path, failure);
   source.failure = failure.reason;
-  return source.file != nullptr;
+  return source.file.handle != nullptr;
 }
 
 // What the chain of diffs works with.

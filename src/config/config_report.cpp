@@ -28,12 +28,6 @@ std::vector<std::string_view> words_of(std::string_view text) {
   return words;
 }
 
-std::string lowered(std::string_view text) {
-  std::string copy(text);
-  lower_in_place(copy.data(), copy.data() + copy.size());
-  return copy;
-}
-
 // Notes every word of a line that set nothing that holds a keyword, or
 // comes within two letters of one.
 void note_look_alikes(ConfigReport& report, std::string_view text) {

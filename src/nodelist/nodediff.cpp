@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "text/messages.h"
+#include "text/primitives.h"
+#include "text/text_bytes.h"
 
 namespace {
 
-constexpr char line_feed = '\n';
-constexpr char carriage_return = '\r';
-constexpr char eof_marker = 0x1A;
+using text_bytes::carriage_return;
+using text_bytes::eof_marker;
+using text_bytes::line_feed;
+using text_bytes::text_length;
+
 constexpr std::string_view line_end = "\r\n";
 constexpr std::string_view closing_marker = "\x1a";
 
@@ -55,14 +59,9 @@ void read_more(LineReader& reader) {
     return;
   }
   const std::size_t fresh = std::min(static_cast<std::size_t>(got), room);
-  const void* marker = std::memchr(data + rest, eof_marker, fresh);
-  if (marker != nullptr) {
-    reader.filled =
-        rest + static_cast<std::size_t>(static_cast<const char*>(marker) - (data + rest));
-    reader.at_end = true;
-  } else {
-    reader.filled = rest + fresh;
-  }
+  const std::size_t text = text_length(data + rest, fresh);
+  reader.filled = rest + text;
+  reader.at_end = text < fresh;
 }
 
 enum class Piece { delivered, end_of_text, read_failed };
@@ -211,9 +210,7 @@ Command parse_command(std::string_view line, bool longer) {
     return command;
   }
   const std::string_view digits = line.substr(1);
-  const bool all_digits =
-      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (longer || !all_digits) {
+  if (longer || !all_digits(digits)) {
     command.failure = NodediffFailure::count_out_of_range;
     return command;
   }

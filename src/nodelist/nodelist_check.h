@@ -36,7 +36,7 @@ std::uint16_t crc16_xmodem(std::uint16_t crc, std::string_view bytes);
 // bytes that cannot end a header, after a colon and blanks, after its
 // digits, after blanks or tabs behind the digits, or after a carriage
 // return behind those.
-enum class HeaderTail : unsigned char { other, colon, digits, trailing_blanks, carriage_return };
+enum class HeaderTail : unsigned char { other, colon, digits, trailing_blanks, closing_return };
 
 struct NodelistCheck {
   enum class Phase : unsigned char {

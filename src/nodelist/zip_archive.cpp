@@ -436,7 +436,6 @@ int zip_archive_digits(std::string_view entry_name) {
     return -1;
   }
   const std::string_view extension = entry_name.substr(dot + 1);
-  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   if (lower_ascii(extension[0]) != 'z' || !is_digit(extension[1]) || !is_digit(extension[2])) {
     return -1;
   }
@@ -446,7 +445,6 @@ int zip_archive_digits(std::string_view entry_name) {
 int zip_candidate_day(const ZipMember& member, std::string_view base_name, int digits,
                       std::string& reason) {
   const std::string_view name = member.name;
-  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   const std::size_t b = base_name.size();
   const bool named_like_base =
       name.size() == b + 4 && name[b] == '.' && is_digit(name[b + 1]) && is_digit(name[b + 2]) &&
