@@ -86,7 +86,7 @@ UnpackOutcome unpack_archive(const std::string& archive_path, const ArchiveDay& 
   OutputFile file;
   if (!begin_locked_output_file(file, locks, env.files, target_path, platform::WriteMode::exact,
                                 link)) {
-    finish_line_file(target_path, file, console);
+    commit_and_report_line_file(target_path, file, console);
     return UnpackOutcome::not_written;
   }
   NodelistCheck check;
@@ -119,6 +119,6 @@ UnpackOutcome unpack_archive(const std::string& archive_path, const ArchiveDay& 
                                   archive.member.name, missing_value_reason(outcome.missing)));
     }
   }
-  return finish_line_file(target_path, file, console) ? UnpackOutcome::unpacked
-                                                      : UnpackOutcome::not_written;
+  return commit_and_report_line_file(target_path, file, console) ? UnpackOutcome::unpacked
+                                                                 : UnpackOutcome::not_written;
 }

@@ -51,7 +51,7 @@ void check_list_on_disk(const std::string& path, const Settings& settings, const
   if (!outcome.has_header) {
     console.out(check::no_check_value(path));
     console.out(check::indented(message::reason(missing_value_reason(outcome.missing))));
-    if (settings.work_crccheck == 1) {
+    if (settings.verify_check_value) {
       console.out(check::value_wrong_refused);
       verdict.damaged = true;
     } else {
@@ -61,7 +61,7 @@ void check_list_on_disk(const std::string& path, const Settings& settings, const
     console.out(check::value_holds(path, outcome.expected));
   } else {
     console.out(check::value_wrong(path, outcome.expected, outcome.computed));
-    if (settings.work_crccheck == 1) {
+    if (settings.verify_check_value) {
       console.out(check::value_wrong_refused);
       verdict.damaged = true;
     } else {
@@ -193,7 +193,7 @@ int check_configuration(const std::string& config_path, const RunEnvironment& en
   check_outputs(settings, env, verdict);
   if (verdict.no_list || verdict.damaged) {
     console.out(verdict.no_list ? check::verdict_no_list : check::verdict_damaged);
-    return exit_no_nodelist;
+    return exit_no_usable_nodelist;
   }
   if (verdict.output_blocked) {
     console.out(check::verdict_outputs);

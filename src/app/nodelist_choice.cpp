@@ -113,7 +113,7 @@ NodelistChoice choose_nodelist(const Settings& settings, const LocatedNodelist& 
     // An earlier file of that day is replaced under its own name, which
     // the scan finds; without one the archive names the file.
     const UnpackTarget target{directory, plain != nullptr ? plain->name : "", located.year,
-                              settings.work_crccheck == 1};
+                              settings.verify_check_value};
     if (plain_there || !is_zipped(day, found.archives) ||
         unpack_day(day, found.archives, target, env, choice)) {
       choice.found = true;

@@ -139,18 +139,18 @@ Applied apply_one(Chain& chain, const NodediffFile& diff, const std::string& lis
   OutputFile file;
   if (!begin_locked_output_file(file, locks, chain.env.files, new_path, platform::WriteMode::exact,
                                 link)) {
-    finish_line_file(new_path, file, console);
+    commit_and_report_line_file(new_path, file, console);
     chain.update.incomplete = true;
     return Applied::failed;
   }
   const auto write = [&file](std::string_view bytes) { return append_to_output_file(file, bytes); };
   const NodediffResult result =
-      apply_nodediff(list, diff_file, write, chain.settings.work_crccheck == 1);
+      apply_nodediff(list, diff_file, write, chain.settings.verify_check_value);
   switch (result.failure) {
     case NodediffFailure::none:
     case NodediffFailure::write_failed:
       // A failed write has abandoned the file; its turn reports why.
-      if (finish_line_file(new_path, file, console)) {
+      if (commit_and_report_line_file(new_path, file, console)) {
         return Applied::written;
       }
       chain.update.incomplete = true;
@@ -288,7 +288,7 @@ bool make_in_memory(Chain& chain, const std::string& diff_name, const std::strin
     made.append(bytes);
     return true;
   };
-  const bool verify = chain.settings.work_crccheck == 1;
+  const bool verify = chain.settings.verify_check_value;
   NodediffResult result;
   if (list_bytes != nullptr) {
     MemorySource held{*list_bytes};

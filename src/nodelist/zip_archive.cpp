@@ -258,28 +258,29 @@ bool check_data_descriptor(const ArchiveSource& source, const CentralDirectory& 
   return true;
 }
 
-// What unpacking has made so far, held to the stated size.
-struct Made {
+// The size and CRC-32 of the bytes unpacked so far, held to the stated size.
+struct UnpackedSoFar {
   std::uint64_t size = 0;
   uLong crc = crc32(0, nullptr, 0);
 };
 
-// Counts a piece into the size and CRC-32 made so far and hands it to the
+// Counts a piece into the size and CRC-32 so far and hands it to the
 // sink, unless it goes beyond the stated size.
-UnpackResult count_and_pass_on(const ZipMember& member, Made& made, const char* bytes,
+UnpackResult count_and_pass_on(const ZipMember& member, UnpackedSoFar& so_far, const char* bytes,
                                std::size_t count, FunctionRef<bool(std::string_view bytes)> sink,
                                std::string& reason) {
-  if (made.size + count > member.unpacked_size) {
+  if (so_far.size + count > member.unpacked_size) {
     reason = reason_text::more_than_stated(shown_name(member.name), member.unpacked_size);
     return UnpackResult::archive_broken;
   }
-  made.size += count;
-  made.crc = crc32(made.crc, reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(count));
+  so_far.size += count;
+  so_far.crc = crc32(so_far.crc, reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(count));
   return sink(std::string_view(bytes, count)) ? UnpackResult::unpacked : UnpackResult::sink_failed;
 }
 
-UnpackResult copy_stored(const ArchiveSource& source, const ZipMember& member, Made& made,
-                         FunctionRef<bool(std::string_view bytes)> sink, std::string& reason) {
+UnpackResult copy_stored(const ArchiveSource& source, const ZipMember& member,
+                         UnpackedSoFar& so_far, FunctionRef<bool(std::string_view bytes)> sink,
+                         std::string& reason) {
   std::string piece;
   std::uint64_t done = 0;
   while (done < member.packed_size) {
@@ -289,7 +290,8 @@ UnpackResult copy_stored(const ArchiveSource& source, const ZipMember& member, M
       return UnpackResult::archive_broken;
     }
     done += count;
-    const UnpackResult result = count_and_pass_on(member, made, piece.data(), count, sink, reason);
+    const UnpackResult result =
+        count_and_pass_on(member, so_far, piece.data(), count, sink, reason);
     if (result != UnpackResult::unpacked) {
       return result;
     }
@@ -311,8 +313,9 @@ struct Inflater {
   Inflater& operator=(const Inflater&) = delete;
 };
 
-UnpackResult inflate_deflated(const ArchiveSource& source, const ZipMember& member, Made& made,
-                              FunctionRef<bool(std::string_view bytes)> sink, std::string& reason) {
+UnpackResult inflate_deflated(const ArchiveSource& source, const ZipMember& member,
+                              UnpackedSoFar& so_far, FunctionRef<bool(std::string_view bytes)> sink,
+                              std::string& reason) {
   const std::string name = shown_name(member.name);
   Inflater inflater;
   if (!inflater.begun) {
@@ -355,7 +358,7 @@ UnpackResult inflate_deflated(const ArchiveSource& source, const ZipMember& memb
     }
     if (count > 0) {
       const UnpackResult result =
-          count_and_pass_on(member, made, unpacked.data(), count, sink, reason);
+          count_and_pass_on(member, so_far, unpacked.data(), count, sink, reason);
       if (result != UnpackResult::unpacked) {
         return result;
       }
@@ -410,21 +413,21 @@ bool read_zip_archive(const ArchiveSource& source, ZipMember& member, std::strin
 UnpackResult unpack_zip_member(const ArchiveSource& source, const ZipMember& member,
                                FunctionRef<bool(std::string_view bytes)> sink,
                                std::string& reason) {
-  Made made;
+  UnpackedSoFar so_far;
   const UnpackResult result = member.method == method_stored
-                                  ? copy_stored(source, member, made, sink, reason)
-                                  : inflate_deflated(source, member, made, sink, reason);
+                                  ? copy_stored(source, member, so_far, sink, reason)
+                                  : inflate_deflated(source, member, so_far, sink, reason);
   if (result != UnpackResult::unpacked) {
     return result;
   }
   const std::string name = shown_name(member.name);
-  if (made.size != member.unpacked_size) {
-    reason = reason_text::size_differs(name, made.size, member.unpacked_size);
+  if (so_far.size != member.unpacked_size) {
+    reason = reason_text::size_differs(name, so_far.size, member.unpacked_size);
     return UnpackResult::archive_broken;
   }
-  if (made.crc != member.crc32) {
+  if (so_far.crc != member.crc32) {
     reason = reason_text::crc_differs(name, hex_of(member.crc32),
-                                      hex_of(static_cast<std::uint32_t>(made.crc)));
+                                      hex_of(static_cast<std::uint32_t>(so_far.crc)));
     return UnpackResult::archive_broken;
   }
   return UnpackResult::unpacked;
