@@ -10,6 +10,20 @@
 #include "text/primitives.h"
 #include "text/text_bytes.h"
 
+// - The header is the first line (up to its line feed, a carriage return
+//   at its end dropped, trailing blanks and tabs removed) when it begins
+//   with ";A" and ends in a colon, optional blanks (not tabs), and 1 to 5
+//   digits of a value from 0 to 65535. Any other first line: no check.
+// - The body is every byte after the first line's line feed, up to the
+//   first 0x1A or the end of the file. A line feed that does not follow a
+//   carriage return counts as a carriage return and a line feed; every
+//   other byte counts as it is.
+// - The value is the CRC-16/XMODEM of the body: polynomial 0x1021, initial
+//   value 0, no reflection, no final XOR.
+//
+// Nothing after the first 0x1A of the file counts, as the file's text ends
+// there: a 0x1A in the first line ends that line, and the body is empty.
+
 // The CRC is computed 64 bytes at a time by carry-less multiplication
 // where the processor has it (platform/crc_folding.h, which folds them
 // into 16 bytes of the same CRC), and otherwise, and for the last bytes,
