@@ -56,7 +56,9 @@ constexpr int most_lines_per_command = 32767;
 // fits in the buffer, as nearly every line does, else as many pieces as it
 // takes, of which only the last ends the line. A piece never ends in the
 // carriage return before a line feed, so that it is dropped wherever the
-// buffer ends.
+// buffer ends. No real list has a line over the buffer's 64 KiB; such a
+// line still passes whole, as the scan takes it, since the pieces cost one
+// flag and one branch, less than a failure of its own would.
 struct LineReader {
   ByteSource source;
   std::vector<char> buffer;
