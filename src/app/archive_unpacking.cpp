@@ -15,28 +15,19 @@ namespace {
 
 // An archive opened for reading, its container read; closed when it goes.
 struct OpenArchive {
-  std::FILE* file = nullptr;
+  platform::InputFile file;
   ArchiveSource source;
   ZipMember member;
-
-  OpenArchive() = default;
-  OpenArchive(const OpenArchive&) = delete;
-  OpenArchive& operator=(const OpenArchive&) = delete;
-  ~OpenArchive() {
-    if (file != nullptr) {
-      std::fclose(file);
-    }
-  }
 };
 
 bool open_archive(const std::string& path, OpenArchive& archive, std::string& reason) {
   platform::InputFailure failure;
-  archive.file = platform::open_for_reading(path, failure);
-  if (archive.file == nullptr) {
+  archive.file.handle = platform::open_for_reading(path, failure);
+  if (archive.file.handle == nullptr) {
     reason = failure.reason;
     return false;
   }
-  return archive_source_of_file(archive.file, archive.source, reason) &&
+  return archive_source_of_file(archive.file.handle, archive.source, reason) &&
          read_zip_archive(archive.source, archive.member, reason);
 }
 
@@ -95,7 +86,7 @@ UnpackOutcome unpack_archive(const std::string& archive_path, const ArchiveDay& 
   OutputFile file;
   if (!begin_locked_output_file(file, locks, env.files, target_path, platform::WriteMode::exact,
                                 link)) {
-    finish_line_file(target_path, file, console);
+    commit_and_report_line_file(target_path, file, console);
     return UnpackOutcome::not_written;
   }
   NodelistCheck check;
@@ -128,6 +119,6 @@ UnpackOutcome unpack_archive(const std::string& archive_path, const ArchiveDay& 
                                   archive.member.name, missing_value_reason(outcome.missing)));
     }
   }
-  return finish_line_file(target_path, file, console) ? UnpackOutcome::unpacked
-                                                      : UnpackOutcome::not_written;
+  return commit_and_report_line_file(target_path, file, console) ? UnpackOutcome::unpacked
+                                                                 : UnpackOutcome::not_written;
 }

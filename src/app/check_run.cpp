@@ -27,8 +27,8 @@ struct Verdict {
 void check_list_on_disk(const std::string& path, const Settings& settings, const Console& console,
                         Verdict& verdict) {
   platform::InputFailure failure;
-  std::FILE* file = platform::open_for_reading(path, failure);
-  if (file == nullptr) {
+  const platform::InputFile file(platform::open_for_reading(path, failure));
+  if (file.handle == nullptr) {
     console.out(check::list_unreadable(path, failure.reason));
     verdict.no_list = true;
     return;
@@ -39,10 +39,9 @@ void check_list_on_disk(const std::string& path, const Settings& settings, const
   std::string reason;
   bool read = true;
   do {
-    read = platform::read_bytes(file, block.data(), block.size(), got, reason);
+    read = platform::read_bytes(file.handle, block.data(), block.size(), got, reason);
     check_nodelist_bytes(value, std::string_view(block.data(), got));
   } while (read && got == block.size());
-  std::fclose(file);
   if (!read) {
     console.out(check::list_unreadable(path, reason));
     verdict.damaged = true;
@@ -52,7 +51,7 @@ void check_list_on_disk(const std::string& path, const Settings& settings, const
   if (!outcome.has_header) {
     console.out(check::no_check_value(path));
     console.out(check::indented(message::reason(missing_value_reason(outcome.missing))));
-    if (settings.work_crccheck == 1) {
+    if (settings.verify_check_value) {
       console.out(check::value_wrong_refused);
       verdict.damaged = true;
     } else {
@@ -62,7 +61,7 @@ void check_list_on_disk(const std::string& path, const Settings& settings, const
     console.out(check::value_holds(path, outcome.expected));
   } else {
     console.out(check::value_wrong(path, outcome.expected, outcome.computed));
-    if (settings.work_crccheck == 1) {
+    if (settings.verify_check_value) {
       console.out(check::value_wrong_refused);
       verdict.damaged = true;
     } else {
@@ -153,12 +152,11 @@ void check_outputs(const Settings& settings, const RunEnvironment& env, Verdict&
   env.console.out(check::outputs_heading);
   if (settings.work_binkdconf == 1) {
     platform::InputFailure failure;
-    std::FILE* file = platform::open_for_reading(settings.binkdconf, failure);
-    if (file == nullptr) {
+    const platform::InputFile file(platform::open_for_reading(settings.binkdconf, failure));
+    if (file.handle == nullptr) {
       env.console.out(check::listing_unreadable(settings.binkdconf, failure.reason));
       verdict.output_blocked = true;
     } else {
-      std::fclose(file);
       env.console.out(check::listing_read(settings.binkdconf));
     }
   } else {
@@ -195,7 +193,7 @@ int check_configuration(const std::string& config_path, const RunEnvironment& en
   check_outputs(settings, env, verdict);
   if (verdict.no_list || verdict.damaged) {
     console.out(verdict.no_list ? check::verdict_no_list : check::verdict_damaged);
-    return exit_no_nodelist;
+    return exit_no_usable_nodelist;
   }
   if (verdict.output_blocked) {
     console.out(check::verdict_outputs);

@@ -10,6 +10,26 @@
 #include "nodelist/nodediff_search.h"
 #include "text/messages.h"
 
+// How the day is chosen:
+// - Every archive of that year is opened, in the byte order of the names:
+//   one whose one file is named like the nodelist with a day of three
+//   digits ending in the archive's two gives that day; every other is
+//   reported (before anything else is printed) and gives none.
+// - The days, the plain copies' newest and the archives', are taken
+//   newest first. A day whose plain file is there (the configured path
+//   with that day, found as the platform finds it, written in that year or
+//   later) is the one converted, and its archives are left alone. Else
+//   its archives are unpacked into it, in the byte order of their names,
+//   until one is; when none is, or its file cannot be written, the next
+//   day is taken. A day of the plain copies alone is converted as it is.
+//   While the check is on, an archive whose list lacks its check value,
+//   or carries a wrong one, gives no list (app/archive_unpacking.h).
+// - When no day gives a list, the reason says whether an archive's list
+//   could not be written, or no archive gave one.
+// - The unpacked file is named as the one the scan then reads: a file of
+//   that day in another letter case (last year's, say) is replaced under
+//   its own name, and without one it takes the name the archive gives it.
+
 namespace {
 
 // An archive that gave a day.
@@ -113,7 +133,7 @@ NodelistChoice choose_nodelist(const Settings& settings, const LocatedNodelist& 
     // An earlier file of that day is replaced under its own name, which
     // the scan finds; without one the archive names the file.
     const UnpackTarget target{directory, plain != nullptr ? plain->name : "", located.year,
-                              settings.work_crccheck == 1};
+                              settings.verify_check_value};
     if (plain_there || !is_zipped(day, found.archives) ||
         unpack_day(day, found.archives, target, env, choice)) {
       choice.found = true;

@@ -18,27 +18,53 @@
 #include "text/messages.h"
 #include "text/primitives.h"
 
+// How the chain of diffs is followed:
+// - The diffs are the entries of the nodelist's directory whose names
+//   contain the configured word (nodelist/nodediff_search.h). The one
+//   that applies to a list is the one whose line 1 is the list's line 1
+//   (nodelist/nodediff.h), the highest day among several; each is taken
+//   at most once, so the chain always ends.
+// - Its result is the nodelist of the diff's day, named after the list it
+//   is made from (NODELIST.122 and NODEDIFF.129 give NODELIST.129). It is
+//   replaced as a whole, byte for byte, under the lock of its directory.
+// - A result that is already there, written no earlier than the diff's
+//   year, is not made again: the chain goes on from it. One of an earlier
+//   year is last year's list of that day, which the new one replaces, as
+//   the list of that day would when it arrives: across the new year the
+//   diff of day 3 makes this year's NODELIST.003 beside the NODELIST.003 a
+//   year old.
+// - The chain goes by line 1, not by day numbers, so a diff of day 3
+//   applies to the list of day 362. The list it makes is written now, in
+//   the current year, so the next run's locator takes it as the newest.
+// - Diffs that arrive zipped (NODEDIFF.Z29, holding NODEDIFF.129) are
+//   unpacked beside their archives first, as the nodelist's archives are
+//   (app/archive_unpacking.h), unless the plain diff of that day is there
+//   already, written in the archive's year or later; the search then finds
+//   them like any other diff.
+// - Once no diff applies, each diff left that is later than the list the
+//   run converts (its day in the year it was last written after the
+//   list's day in the list's year) is reported: it fits no list here (a
+//   gap in the chain, or a diff that arrived empty or damaged). Older ones
+//   stay silent. Not after a failure, which is reported already.
+// - Under the lock of the directory, a new list (or an unpacked diff) is
+//   looked for once more, and one that another run made meanwhile is taken
+//   (app/made_meanwhile.h).
+// - A file whose name makes it a nodelist candidate is never a diff.
+// - The lists and diffs it is made from are never changed or removed, nor
+//   are the archives.
+
 namespace {
 
 // A file read for the diffs, a block at a time, through the platform (so
 // that a name in another letter case finds it); closed when it goes.
 struct SourceFile {
-  std::FILE* file = nullptr;
+  platform::InputFile file;
   std::string failure;  // why it could not be opened or read, in the system's words
-
-  SourceFile() = default;
-  SourceFile(const SourceFile&) = delete;
-  SourceFile& operator=(const SourceFile&) = delete;
-  ~SourceFile() {
-    if (file != nullptr) {
-      std::fclose(file);
-    }
-  }
 
   // The applier's source: the bytes read, 0 at the end, -1 on a failure.
   std::ptrdiff_t operator()(char* to, std::size_t room) {
     std::size_t got = 0;
-    if (!platform::read_bytes(file, to, room, got, failure)) {
+    if (!platform::read_bytes(file.handle, to, room, got, failure)) {
       return -1;
     }
     return static_cast<std::ptrdiff_t>(got);
@@ -47,9 +73,9 @@ struct SourceFile {
 
 bool open_source(const std::string& path, SourceFile& source) {
   platform::InputFailure failure;
-  source.file = platform::open_for_reading(path, failure);
+  source.file.handle = platform::open_for_reading(path, failure);
   source.failure = failure.reason;
-  return source.file != nullptr;
+  return source.file.handle != nullptr;
 }
 
 // What the chain of diffs works with.
@@ -148,18 +174,18 @@ Applied apply_one(Chain& chain, const NodediffFile& diff, const std::string& lis
   OutputFile file;
   if (!begin_locked_output_file(file, locks, chain.env.files, new_path, platform::WriteMode::exact,
                                 link)) {
-    finish_line_file(new_path, file, console);
+    commit_and_report_line_file(new_path, file, console);
     chain.update.incomplete = true;
     return Applied::failed;
   }
   const auto write = [&file](std::string_view bytes) { return append_to_output_file(file, bytes); };
   const NodediffResult result =
-      apply_nodediff(list, diff_file, write, chain.settings.work_crccheck == 1);
+      apply_nodediff(list, diff_file, write, chain.settings.verify_check_value);
   switch (result.failure) {
     case NodediffFailure::none:
     case NodediffFailure::write_failed:
       // A failed write has abandoned the file; its turn reports why.
-      if (finish_line_file(new_path, file, console)) {
+      if (commit_and_report_line_file(new_path, file, console)) {
         return Applied::written;
       }
       chain.update.incomplete = true;
@@ -297,7 +323,7 @@ bool make_in_memory(Chain& chain, const std::string& diff_name, const std::strin
     made.append(bytes);
     return true;
   };
-  const bool verify = chain.settings.work_crccheck == 1;
+  const bool verify = chain.settings.verify_check_value;
   NodediffResult result;
   if (list_bytes != nullptr) {
     MemorySource held{*list_bytes};

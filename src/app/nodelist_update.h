@@ -1,41 +1,9 @@
 // Bringing the nodelist up to date before the run: the weekly nodediffs
 // beside the newest nodelist are applied to it one after another, each new
 // list checked and written beside the others, until no diff applies. The
-// run then converts the last list made, or found made already.
-//
-// - The diffs are the entries of the nodelist's directory whose names
-//   contain the configured word (nodelist/nodediff_search.h). The one
-//   that applies to a list is the one whose line 1 is the list's line 1
-//   (nodelist/nodediff.h), the highest day among several; each is taken
-//   at most once, so the chain always ends.
-// - Its result is the nodelist of the diff's day, named after the list it
-//   is made from (NODELIST.122 and NODEDIFF.129 give NODELIST.129). It is
-//   replaced as a whole, byte for byte, under the lock of its directory.
-// - A result that is already there, written no earlier than the diff's
-//   year, is not made again: the chain goes on from it. One of an earlier
-//   year is last year's list of that day, which the new one replaces, as
-//   the list of that day would when it arrives: across the new year the
-//   diff of day 3 makes this year's NODELIST.003 beside the NODELIST.003 a
-//   year old.
-// - The chain goes by line 1, not by day numbers, so a diff of day 3
-//   applies to the list of day 362. The list it makes is written now, in
-//   the current year, so the next run's locator takes it as the newest.
-// - Diffs that arrive zipped (NODEDIFF.Z29, holding NODEDIFF.129) are
-//   unpacked beside their archives first, as the nodelist's archives are
-//   (app/archive_unpacking.h), unless the plain diff of that day is there
-//   already, written in the archive's year or later; the search then finds
-//   them like any other diff.
-// - Once no diff applies, each diff left that is later than the list the
-//   run converts (its day in the year it was last written after the
-//   list's day in the list's year) is reported: it fits no list here (a
-//   gap in the chain, or a diff that arrived empty or damaged). Older ones
-//   stay silent. Not after a failure, which is reported already.
-// - Under the lock of the directory, a new list (or an unpacked diff) is
-//   looked for once more, and one that another run made meanwhile is taken
-//   (app/made_meanwhile.h).
-// - A file whose name makes it a nodelist candidate is never a diff.
-// - The lists and diffs it is made from are never changed or removed, nor
-//   are the archives.
+// run then converts the last list made, or found made already. The lists,
+// diffs and archives it is made from are never changed or removed. How the
+// chain is followed is written at the top of nodelist_update.cpp.
 #pragma once
 
 #include <string>

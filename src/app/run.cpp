@@ -18,9 +18,9 @@ void print_usage(const Console& console) {
   console.out(message::usage);
 }
 
-std::string statistic_text(const RunCounters& c) {
-  return message::statistic(c.total_entries, c.flagged_entries, c.node_lines,
-                            c.flagged_entries - c.node_lines);
+std::string statistic_text(const RunCounters& counters) {
+  return message::statistic(counters.total_entries, counters.flagged_entries, counters.node_lines,
+                            counters.flagged_entries - counters.node_lines);
 }
 
 int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment& env) {
@@ -61,7 +61,7 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
     console.err(message::reason(choice.reason));
     // When an archive's list could not be written, the failure is one of
     // writing, as any output file's, not a missing nodelist.
-    return choice.write_failed ? exit_incomplete : exit_no_nodelist;
+    return choice.write_failed ? exit_incomplete : exit_no_usable_nodelist;
   }
   // The nodediffs beside it bring it up to date first, when they are
   // wanted; the newest list made is then the one converted.
@@ -117,20 +117,19 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   // The binkp host mode collects the entries per address instead and makes
   // the lines once all are in.
   BinkpNodeLines binkp_hosts;
-  binkp_hosts.rules.star_for_missing_address = settings.work_binkd_star == 1;
+  binkp_hosts.rules.star_for_missing_address = settings.star_for_missing_address;
   const auto collect = [&binkp_hosts](const FlaggedEntry& entry) {
     collect_binkp_hosts(entry.address, entry.line, binkp_hosts);
   };
   using EntryKeeper = FunctionRef<void(const FlaggedEntry&)>;
-  const EntryKeeper keep =
-      settings.work_binkp_hosts == 1 ? EntryKeeper(collect) : EntryKeeper(extract);
+  const EntryKeeper keep = settings.binkp_host_rules ? EntryKeeper(collect) : EntryKeeper(extract);
   const EntrySink sink{begin_files, keep};
   ScanCounts counts;
-  const ValueCheck value_check = settings.work_crccheck == 1 ? ValueCheck::on : ValueCheck::off;
+  const ValueCheck value_check = settings.verify_check_value ? ValueCheck::on : ValueCheck::off;
   const ScanResult scan =
       scan_nodelist(nodelist, settings.default_zone, flags, value_check, sink, counts, console);
   if (scan == ScanResult::cannot_open) {
-    return exit_no_nodelist;
+    return exit_no_usable_nodelist;
   }
   // After a read error the entries are incomplete, and after a wrong check
   // value they come from a list cut short or damaged: no output file is
@@ -160,7 +159,7 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
     if (settings.work_itrack == 1) {
       files.push_back({settings.itrackroutingfile, &output.routes.file});
     }
-    all_done = finish_line_files(files, console) && all_done;
+    all_done = commit_and_report_line_files(files, console) && all_done;
   }
 
   const RunCounters counters{counts.total_entries, counts.flagged_entries, output.nodes.lines};
@@ -169,7 +168,7 @@ int run_nodemill(const std::vector<std::string>& arguments, const RunEnvironment
   // cannot be read, is told apart from every other failure.
   if (scan == ScanResult::check_value_wrong || scan == ScanResult::check_value_missing ||
       update.diff_misfit || choice.archive_unreadable || update.archive_unreadable) {
-    return exit_damaged_nodelist;
+    return exit_no_usable_nodelist;
   }
   return all_done && !update.incomplete && !choice.write_failed ? exit_complete : exit_incomplete;
 }

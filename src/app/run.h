@@ -12,14 +12,13 @@
 
 // Exit statuses of a run.
 enum ExitStatus : int {
-  exit_complete = 0,          // everything was read and written, or --version or --help answered
-  exit_usage = 1,             // wrong arguments or an unreadable configuration
-  exit_incomplete = 2,        // a read error, or an output (an unpacked list included) that
-                              // could not be written
-  exit_no_nodelist = 5,       // no nodelist found, or it could not be opened
-  exit_damaged_nodelist = 5,  // the nodelist's check value is missing or does not match: no
-                              // file written; or a nodediff does not fit its list, or fits none;
-                              // or an archive cannot be read
+  exit_complete = 0,            // everything was read and written, or --version or --help answered
+  exit_usage = 1,               // wrong arguments or an unreadable configuration
+  exit_incomplete = 2,          // a read error, or an output (an unpacked list included) that
+                                // could not be written
+  exit_no_usable_nodelist = 5,  // no nodelist found or opened; its check value missing or wrong
+                                // (no file written); a nodediff that fits no list; an archive
+                                // that cannot be read
 };
 
 // What a run counts, for its closing statistic.

@@ -28,12 +28,6 @@ std::vector<std::string_view> words_of(std::string_view text) {
   return words;
 }
 
-std::string lowered(std::string_view text) {
-  std::string copy(text);
-  lower_in_place(copy.data(), copy.data() + copy.size());
-  return copy;
-}
-
 // Notes every word of a line that set nothing that holds a keyword, or
 // comes within two letters of one.
 void note_look_alikes(ConfigReport& report, std::string_view text) {
@@ -72,13 +66,13 @@ void report_keyword(ConfigReport& report, const ConfigLineRead& line, std::size_
   const std::string_view keyword = config_keywords[k].word;
   const std::string_view value = second_word(line.lowered);
   if (keyword == "nodescan") {
-    FlagList found;
-    append_nodescan_flags(line.lowered, found);
-    std::string flags;
-    for (const std::string& flag : found) {
-      append_pieces(flags, {flags.empty() ? "" : " ", flag});
+    FlagList flags;
+    append_nodescan_flags(line.lowered, flags);
+    std::string shown;
+    for (const std::string& flag : flags) {
+      append_pieces(shown, {shown.empty() ? "" : " ", flag});
     }
-    report.text += message::check::sets_flags(flags);
+    report.text += message::check::sets_flags(shown);
   } else {
     report.text += message::check::sets(keyword, value);
   }
@@ -203,7 +197,7 @@ std::string settings_in_effect(const Settings& s, const FlagList& flags) {
   for (const std::string& flag : flags) {
     append_pieces(flag_text, {flag_text.empty() ? "" : " ", flag});
   }
-  const bool binkp = s.work_binkp_hosts == 1;
+  const bool binkp = s.binkp_host_rules;
   std::string text(check::settings_heading);
   text += check::setting("nodelist", s.nodelist, "");
   text += check::setting("nodescan", flag_text, "");
@@ -215,11 +209,12 @@ std::string settings_in_effect(const Settings& s, const FlagList& flags) {
   text += check::setting("domainname", s.domainname, "");
   text += check::setting("binkdhosts", s.binkdhosts,
                          binkp ? check::effect_binkp_hosts : check::effect_usual_hosts);
-  text += check::setting(
-      "binkdstar", s.binkdstar,
-      s.work_binkd_star == 1 ? (binkp ? check::effect_star_on : check::effect_star_unused) : "");
+  text += check::setting("binkdstar", s.binkdstar,
+                         s.star_for_missing_address
+                             ? (binkp ? check::effect_star_on : check::effect_star_unused)
+                             : "");
   text += check::setting("crccheck", s.crccheck,
-                         s.work_crccheck == 1 ? check::effect_check_on : check::effect_check_off);
+                         s.verify_check_value ? check::effect_check_on : check::effect_check_off);
   text += check::setting("nodediffs", s.nodediffs,
                          s.nodediff_word.empty() ? std::string(check::effect_no_diffs)
                                                  : check::effect_diffs(s.nodediff_word));

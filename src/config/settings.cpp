@@ -69,6 +69,8 @@ bool read_settings(TextReader& reader, Settings& settings, FlagList& flags,
   keep_value(settings.nodelist);
   keep_value(settings.binkdconf);
   extract_flags(settings, flags);
+  // A value of one character (such as "-" or "0") keeps the keyword and
+  // names no file: it switches the listing, and below the routing file, off.
   settings.work_binkdconf = settings.binkdconf.size() > 1 ? 1 : 0;
   keep_value(settings.domainname);
   keep_value(settings.binkdout);
@@ -78,12 +80,11 @@ bool read_settings(TextReader& reader, Settings& settings, FlagList& flags,
   keep_value(settings.binkdhosts);
   // FTS-5001 defines the nodelist's Internet flags; "fts1038", after the
   // standard of INO4 alone, is the earlier name of the mode.
-  settings.work_binkp_hosts =
-      settings.binkdhosts == "fts5001" || settings.binkdhosts == "fts1038" ? 1 : 0;
+  settings.binkp_host_rules = settings.binkdhosts == "fts5001" || settings.binkdhosts == "fts1038";
   keep_value(settings.binkdstar);
-  settings.work_binkd_star = settings.binkdstar == "on" ? 1 : 0;
+  settings.star_for_missing_address = settings.binkdstar == "on";
   keep_value(settings.crccheck);
-  settings.work_crccheck = settings.crccheck == "off" ? 0 : 1;
+  settings.verify_check_value = settings.crccheck != "off";
   // "on" takes the distributed diffs, NODEDIFF.nnn; an othernet names its
   // own, and its word is given instead.
   keep_value(settings.nodediffs);

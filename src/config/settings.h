@@ -28,9 +28,9 @@ struct Settings {
   std::string nodediffs;          // "on", or the word of an othernet's diffs: they are applied
   int work_binkdconf = 0;         // 1: list the binkd configuration
   int work_itrack = 0;            // 1: write the routing file
-  int work_binkp_hosts = 0;       // 1: node lines by the binkp host rules (binkdhosts fts5001)
-  int work_binkd_star = 0;        // 1: the binkp host rules give the host `*` (binkdstar on)
-  int work_crccheck = 1;          // 1: a nodelist whose check value is wrong is refused
+  bool binkp_host_rules = false;  // node lines by the binkp host rules (binkdhosts fts5001)
+  bool star_for_missing_address = false;  // the binkp host rules give the host `*` (binkdstar on)
+  bool verify_check_value = true;         // a nodelist whose check value is wrong is refused
   // What the names of the nodediffs to apply contain; empty: none is applied.
   std::string nodediff_word;
 };

@@ -46,7 +46,7 @@ int day_number_of(const std::string& name) {
     ++i;
   }
   std::int64_t value = 0;
-  for (; i < extension.size() && extension[i] >= '0' && extension[i] <= '9'; ++i) {
+  for (; i < extension.size() && is_digit(extension[i]); ++i) {
     value = std::min<std::int64_t>(value * 10 + (extension[i] - '0'), std::int64_t{INT_MAX} + 1);
   }
   if (negative) {

@@ -4,12 +4,46 @@
 #include <cstring>
 
 #include "text/messages.h"
+#include "text/primitives.h"
+#include "text/text_bytes.h"
+
+// Both files are read as lines ended by a line feed (a carriage return
+// before the line feed dropped), up to the first 0x1A or the end of the
+// file; a last line without a line feed is a line too. The diff's line 1
+// is line 1 of the list it applies to, compared byte for byte without its
+// line end. Then come commands, each alone on a line, applied to the old
+// list from its line 1 on:
+//   Ann   add the nn lines that follow in the diff
+//   Cnn   copy the next nn lines of the old list
+//   Dnn   skip the next nn lines of the old list
+// A command line is the letter, upper case, and 1 to 5 digits of a value
+// from 1 to 32767, and nothing else: a line of fewer than two characters
+// (an empty one, or a letter without its count) is too short for a
+// command, a line that begins with another byte is an unknown command, and
+// anything else after the letter is a wrong count.
+//
+// The new list is the lines produced, each ended by a carriage return and
+// a line feed, and a closing 0x1A; its line 1, with its check value, is
+// the first added line. It is handed on as it is produced, in blocks, and
+// never held whole; the old list and the diff are read once, in step.
+//
+// A result that holds no line is never accepted. Unless the caller turns
+// it off, the result's check value is verified as a nodelist's is
+// (nodelist/nodelist_check.h): a result without a header that carries a
+// check value, or with a wrong one, is rejected. The bytes handed on
+// before a failure are no list: the caller discards them.
+//
+// Which diff applies to a list is chosen by line 1 alone; nothing here
+// depends on the order of the day numbers, so a diff of day 3 applies to
+// the list of day 362 as any other does.
 
 namespace {
 
-constexpr char line_feed = '\n';
-constexpr char carriage_return = '\r';
-constexpr char eof_marker = 0x1A;
+using text_bytes::carriage_return;
+using text_bytes::eof_marker;
+using text_bytes::line_feed;
+using text_bytes::text_length;
+
 constexpr std::string_view line_end = "\r\n";
 constexpr std::string_view closing_marker = "\x1a";
 
@@ -22,7 +56,9 @@ constexpr int most_lines_per_command = 32767;
 // fits in the buffer, as nearly every line does, else as many pieces as it
 // takes, of which only the last ends the line. A piece never ends in the
 // carriage return before a line feed, so that it is dropped wherever the
-// buffer ends.
+// buffer ends. No real list has a line over the buffer's 64 KiB; such a
+// line still passes whole, as the scan takes it, since the pieces cost one
+// flag and one branch, less than a failure of its own would.
 struct LineReader {
   ByteSource source;
   std::vector<char> buffer;
@@ -55,14 +91,9 @@ void read_more(LineReader& reader) {
     return;
   }
   const std::size_t fresh = std::min(static_cast<std::size_t>(got), room);
-  const void* marker = std::memchr(data + rest, eof_marker, fresh);
-  if (marker != nullptr) {
-    reader.filled =
-        rest + static_cast<std::size_t>(static_cast<const char*>(marker) - (data + rest));
-    reader.at_end = true;
-  } else {
-    reader.filled = rest + fresh;
-  }
+  const std::size_t text = text_length(data + rest, fresh);
+  reader.filled = rest + text;
+  reader.at_end = text < fresh;
 }
 
 enum class Piece { delivered, end_of_text, read_failed };
@@ -211,9 +242,7 @@ Command parse_command(std::string_view line, bool longer) {
     return command;
   }
   const std::string_view digits = line.substr(1);
-  const bool all_digits =
-      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (longer || !all_digits) {
+  if (longer || !all_digits(digits)) {
     command.failure = NodediffFailure::count_out_of_range;
     return command;
   }

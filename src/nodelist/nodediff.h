@@ -1,35 +1,10 @@
 // Applying a nodediff: the weekly edit script that turns last week's
-// nodelist into this week's, a few KB instead of a few hundred.
-//
-// Both files are read as lines ended by a line feed (a carriage return
-// before the line feed dropped), up to the first 0x1A or the end of the
-// file; a last line without a line feed is a line too. The diff's line 1
-// is line 1 of the list it applies to, compared byte for byte without its
-// line end. Then come commands, each alone on a line, applied to the old
-// list from its line 1 on:
-//   Ann   add the nn lines that follow in the diff
-//   Cnn   copy the next nn lines of the old list
-//   Dnn   skip the next nn lines of the old list
-// A command line is the letter, upper case, and 1 to 5 digits of a value
-// from 1 to 32767, and nothing else: a line of fewer than two characters
-// (an empty one, or a letter without its count) is too short for a
-// command, a line that begins with another byte is an unknown command, and
-// anything else after the letter is a wrong count.
-//
-// The new list is the lines produced, each ended by a carriage return and
-// a line feed, and a closing 0x1A; its line 1, with its check value, is
-// the first added line. It is handed on as it is produced, in blocks, and
-// never held whole; the old list and the diff are read once, in step.
-//
-// A result that holds no line is never accepted. Unless the caller turns
-// it off, the result's check value is verified as a nodelist's is
-// (nodelist/nodelist_check.h): a result without a header that carries a
-// check value, or with a wrong one, is rejected. The bytes handed on
-// before a failure are no list: the caller discards them.
-//
-// Which diff applies to a list is chosen by line 1 alone; nothing here
-// depends on the order of the day numbers, so a diff of day 3 applies to
-// the list of day 362 as any other does.
+// nodelist into this week's, a few KB instead of a few hundred. Its line 1
+// is line 1 of the list it applies to; its commands add, copy and skip
+// lines. The new list is handed on in blocks as it is made, its check
+// value verified unless the caller turns that off; the bytes handed on
+// before a failure are no list. The format in full is written at the top
+// of nodediff.cpp.
 #pragma once
 
 #include <cstddef>

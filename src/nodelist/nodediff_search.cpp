@@ -9,18 +9,12 @@ namespace {
 
 constexpr int last_day_of_a_year = 366;
 
-std::string lowered(std::string text) {
-  lower_in_place(text.data(), text.data() + text.size());
-  return text;
-}
-
 }  // namespace
 
 int nodediff_day_of(const std::string& name) {
   const std::string extension = split_path(name).extension;
   const std::string digits = extension.empty() ? "" : extension.substr(1);
-  if (digits.empty() || digits.size() > 3 ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (digits.empty() || digits.size() > 3 || !all_digits(digits)) {
     return 0;
   }
   int day = 0;

@@ -7,6 +7,22 @@
 #include "platform/byte_chunks.h"
 #include "platform/crc_folding.h"
 #include "text/messages.h"
+#include "text/primitives.h"
+#include "text/text_bytes.h"
+
+// - The header is the first line (up to its line feed, a carriage return
+//   at its end dropped, trailing blanks and tabs removed) when it begins
+//   with ";A" and ends in a colon, optional blanks (not tabs), and 1 to 5
+//   digits of a value from 0 to 65535. Any other first line: no check.
+// - The body is every byte after the first line's line feed, up to the
+//   first 0x1A or the end of the file. A line feed that does not follow a
+//   carriage return counts as a carriage return and a line feed; every
+//   other byte counts as it is.
+// - The value is the CRC-16/XMODEM of the body: polynomial 0x1021, initial
+//   value 0, no reflection, no final XOR.
+//
+// Nothing after the first 0x1A of the file counts, as the file's text ends
+// there: a 0x1A in the first line ends that line, and the body is empty.
 
 // The CRC is computed 64 bytes at a time by carry-less multiplication
 // where the processor has it (platform/crc_folding.h, which folds them
@@ -29,13 +45,15 @@
 
 namespace {
 
+using text_bytes::carriage_return;
+using text_bytes::eof_marker;
+using text_bytes::line_feed;
+using text_bytes::text_length;
+
 namespace chunks = platform::chunks;
 
 constexpr std::uint16_t polynomial = 0x1021;
 constexpr std::size_t slice = 16;
-constexpr char line_feed = '\n';
-constexpr char carriage_return = '\r';
-constexpr char eof_marker = 0x1A;
 
 using CrcTables = std::array<std::array<std::uint16_t, 256>, slice>;
 
@@ -131,7 +149,7 @@ void add_body_bytes(NodelistCheck& check, const char* p, std::size_t n) {
 // possible end anew, blanks may follow it, then 1 to 5 digits, then
 // blanks or tabs, then one carriage return (the one before the line feed).
 void follow_header_tail(NodelistCheck& check, char c) {
-  const bool digit = c >= '0' && c <= '9';
+  const bool digit = is_digit(c);
   HeaderTail next = HeaderTail::other;
   if (c == ':') {
     next = HeaderTail::colon;
@@ -154,18 +172,18 @@ void follow_header_tail(NodelistCheck& check, char c) {
         } else if (c == ' ' || c == '\t') {
           next = HeaderTail::trailing_blanks;
         } else if (c == carriage_return) {
-          next = HeaderTail::carriage_return;
+          next = HeaderTail::closing_return;
         }
         break;
       case HeaderTail::trailing_blanks:
         if (c == ' ' || c == '\t') {
           next = HeaderTail::trailing_blanks;
         } else if (c == carriage_return) {
-          next = HeaderTail::carriage_return;
+          next = HeaderTail::closing_return;
         }
         break;
       case HeaderTail::other:
-      case HeaderTail::carriage_return:
+      case HeaderTail::closing_return:
         break;
     }
   }
@@ -191,7 +209,7 @@ void take_first_line_bytes(NodelistCheck& check, const char* p, std::size_t n) {
 bool first_line_is_header(const NodelistCheck& check) {
   const bool value_at_end = check.tail == HeaderTail::digits ||
                             check.tail == HeaderTail::trailing_blanks ||
-                            check.tail == HeaderTail::carriage_return;
+                            check.tail == HeaderTail::closing_return;
   return check.begins_like_header && check.first_line_size >= 2 && value_at_end &&
          check.value <= 0xFFFF;
 }
@@ -250,15 +268,14 @@ void check_nodelist_bytes(NodelistCheck& check, std::string_view bytes) {
     return;
   }
   const char* p = bytes.data();
-  const void* marker = std::memchr(p, eof_marker, bytes.size());
-  std::size_t n = marker != nullptr ? static_cast<std::size_t>(static_cast<const char*>(marker) - p)
-                                    : bytes.size();
+  std::size_t n = text_length(p, bytes.size());
+  const bool text_ends = n < bytes.size();
   if (check.phase == NodelistCheck::Phase::first_line) {
     const void* feed = std::memchr(p, line_feed, n);
     const std::size_t line_part =
         feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - p) : n;
     take_first_line_bytes(check, p, line_part);
-    if (feed == nullptr && marker == nullptr) {
+    if (feed == nullptr && !text_ends) {
       return;
     }
     check.first_line_ended = feed != nullptr;
@@ -269,7 +286,7 @@ void check_nodelist_bytes(NodelistCheck& check, std::string_view bytes) {
   }
   if (check.phase == NodelistCheck::Phase::body) {
     add_body_bytes(check, p, n);
-    if (marker != nullptr) {
+    if (text_ends) {
       check.phase = NodelistCheck::Phase::finished;
     }
   }

@@ -4,24 +4,12 @@
 //
 //   ;A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374
 //
-// - The header is the first line (up to its line feed, a carriage return
-//   at its end dropped, trailing blanks and tabs removed) when it begins
-//   with ";A" and ends in a colon, optional blanks (not tabs), and 1 to 5
-//   digits of a value from 0 to 65535. Any other first line: no check.
-// - The body is every byte after the first line's line feed, up to the
-//   first 0x1A or the end of the file. A line feed that does not follow a
-//   carriage return counts as a carriage return and a line feed; every
-//   other byte counts as it is.
-// - The value is the CRC-16/XMODEM of the body: polynomial 0x1021, initial
-//   value 0, no reflection, no final XOR.
-//
-// Nothing after the first 0x1A of the file counts, as the file's text ends
-// there: a 0x1A in the first line ends that line, and the body is empty.
-//
 // The check is made while the file is read: the reader hands it the raw
 // bytes in the blocks it reads, in order and once, of any size; a block may
 // end anywhere, inside the header or between a carriage return and its
 // line feed. It prints nothing; the caller reports the outcome.
+// The rules of the header, the body and the value are written at the top
+// of nodelist_check.cpp.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +24,7 @@ std::uint16_t crc16_xmodem(std::uint16_t crc, std::string_view bytes);
 // bytes that cannot end a header, after a colon and blanks, after its
 // digits, after blanks or tabs behind the digits, or after a carriage
 // return behind those.
-enum class HeaderTail : unsigned char { other, colon, digits, trailing_blanks, carriage_return };
+enum class HeaderTail : unsigned char { other, colon, digits, trailing_blanks, closing_return };
 
 struct NodelistCheck {
   enum class Phase : unsigned char {

@@ -12,6 +12,33 @@
 #include "text/messages.h"
 #include "text/primitives.h"
 
+// The container, as read here:
+// - End of central directory record: signature PK\5\6, 22 bytes and a
+//   comment of at most 65535 bytes. Searched for from the end of the file,
+//   the last one whose record and stated comment lie within the file.
+//   One disk only; the central directory must lie before the record.
+// - Central directory: exactly one entry (signature PK\1\2, 46 bytes, then
+//   name, extra field and comment), within the directory's stated size.
+//   Its method (0 stored or 8 deflated), flags (bit 0 or 6: encrypted,
+//   refused), CRC-32 and sizes are the ones that count; a stated size over
+//   most_unpacked_size is refused, and a stored file must state the same
+//   size packed and unpacked.
+// - Local file header at the entry's offset: signature PK\3\4, 30 bytes,
+//   then name and extra field; its name, method and encryption bit must be
+//   the central entry's, and so its CRC-32 and sizes unless flag bit 3 says
+//   a data descriptor follows the data.
+// - Data descriptor (flag bit 3): CRC-32, packed and unpacked size, after
+//   the data, with or without its signature PK\7\8; it must repeat the
+//   central entry's values.
+// - The data and what follows them lie before the central directory.
+// Every offset and length is held to the file's own size before anything
+// is read, so no archive makes the reading go beyond its file or allocate
+// more than its own parts. ZIP64 and archives split over disks are not read.
+//
+// Unpacking holds the bytes made to the stated size (it stops at the first
+// byte beyond it), then checks the size and ZIP's CRC-32 at the end. A
+// deflated file must end its stream exactly at its stated packed size.
+
 namespace {
 
 namespace reason_text = message::zip_reason;
@@ -258,28 +285,29 @@ bool check_data_descriptor(const ArchiveSource& source, const CentralDirectory& 
   return true;
 }
 
-// What unpacking has made so far, held to the stated size.
-struct Made {
+// The size and CRC-32 of the bytes unpacked so far, held to the stated size.
+struct UnpackedSoFar {
   std::uint64_t size = 0;
   uLong crc = crc32(0, nullptr, 0);
 };
 
-// Counts a piece into the size and CRC-32 made so far and hands it to the
+// Counts a piece into the size and CRC-32 so far and hands it to the
 // sink, unless it goes beyond the stated size.
-UnpackResult count_and_pass_on(const ZipMember& member, Made& made, const char* bytes,
+UnpackResult count_and_pass_on(const ZipMember& member, UnpackedSoFar& so_far, const char* bytes,
                                std::size_t count, FunctionRef<bool(std::string_view bytes)> sink,
                                std::string& reason) {
-  if (made.size + count > member.unpacked_size) {
+  if (so_far.size + count > member.unpacked_size) {
     reason = reason_text::more_than_stated(shown_name(member.name), member.unpacked_size);
     return UnpackResult::archive_broken;
   }
-  made.size += count;
-  made.crc = crc32(made.crc, reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(count));
+  so_far.size += count;
+  so_far.crc = crc32(so_far.crc, reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(count));
   return sink(std::string_view(bytes, count)) ? UnpackResult::unpacked : UnpackResult::sink_failed;
 }
 
-UnpackResult copy_stored(const ArchiveSource& source, const ZipMember& member, Made& made,
-                         FunctionRef<bool(std::string_view bytes)> sink, std::string& reason) {
+UnpackResult copy_stored(const ArchiveSource& source, const ZipMember& member,
+                         UnpackedSoFar& so_far, FunctionRef<bool(std::string_view bytes)> sink,
+                         std::string& reason) {
   std::string piece;
   std::uint64_t done = 0;
   while (done < member.packed_size) {
@@ -289,7 +317,8 @@ UnpackResult copy_stored(const ArchiveSource& source, const ZipMember& member, M
       return UnpackResult::archive_broken;
     }
     done += count;
-    const UnpackResult result = count_and_pass_on(member, made, piece.data(), count, sink, reason);
+    const UnpackResult result =
+        count_and_pass_on(member, so_far, piece.data(), count, sink, reason);
     if (result != UnpackResult::unpacked) {
       return result;
     }
@@ -311,8 +340,9 @@ struct Inflater {
   Inflater& operator=(const Inflater&) = delete;
 };
 
-UnpackResult inflate_deflated(const ArchiveSource& source, const ZipMember& member, Made& made,
-                              FunctionRef<bool(std::string_view bytes)> sink, std::string& reason) {
+UnpackResult inflate_deflated(const ArchiveSource& source, const ZipMember& member,
+                              UnpackedSoFar& so_far, FunctionRef<bool(std::string_view bytes)> sink,
+                              std::string& reason) {
   const std::string name = shown_name(member.name);
   Inflater inflater;
   if (!inflater.begun) {
@@ -355,7 +385,7 @@ UnpackResult inflate_deflated(const ArchiveSource& source, const ZipMember& memb
     }
     if (count > 0) {
       const UnpackResult result =
-          count_and_pass_on(member, made, unpacked.data(), count, sink, reason);
+          count_and_pass_on(member, so_far, unpacked.data(), count, sink, reason);
       if (result != UnpackResult::unpacked) {
         return result;
       }
@@ -410,21 +440,21 @@ bool read_zip_archive(const ArchiveSource& source, ZipMember& member, std::strin
 UnpackResult unpack_zip_member(const ArchiveSource& source, const ZipMember& member,
                                FunctionRef<bool(std::string_view bytes)> sink,
                                std::string& reason) {
-  Made made;
+  UnpackedSoFar so_far;
   const UnpackResult result = member.method == method_stored
-                                  ? copy_stored(source, member, made, sink, reason)
-                                  : inflate_deflated(source, member, made, sink, reason);
+                                  ? copy_stored(source, member, so_far, sink, reason)
+                                  : inflate_deflated(source, member, so_far, sink, reason);
   if (result != UnpackResult::unpacked) {
     return result;
   }
   const std::string name = shown_name(member.name);
-  if (made.size != member.unpacked_size) {
-    reason = reason_text::size_differs(name, made.size, member.unpacked_size);
+  if (so_far.size != member.unpacked_size) {
+    reason = reason_text::size_differs(name, so_far.size, member.unpacked_size);
     return UnpackResult::archive_broken;
   }
-  if (made.crc != member.crc32) {
+  if (so_far.crc != member.crc32) {
     reason = reason_text::crc_differs(name, hex_of(member.crc32),
-                                      hex_of(static_cast<std::uint32_t>(made.crc)));
+                                      hex_of(static_cast<std::uint32_t>(so_far.crc)));
     return UnpackResult::archive_broken;
   }
   return UnpackResult::unpacked;
@@ -436,7 +466,6 @@ int zip_archive_digits(std::string_view entry_name) {
     return -1;
   }
   const std::string_view extension = entry_name.substr(dot + 1);
-  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   if (lower_ascii(extension[0]) != 'z' || !is_digit(extension[1]) || !is_digit(extension[2])) {
     return -1;
   }
@@ -446,7 +475,6 @@ int zip_archive_digits(std::string_view entry_name) {
 int zip_candidate_day(const ZipMember& member, std::string_view base_name, int digits,
                       std::string& reason) {
   const std::string_view name = member.name;
-  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   const std::size_t b = base_name.size();
   const bool named_like_base =
       name.size() == b + 4 && name[b] == '.' && is_digit(name[b + 1]) && is_digit(name[b + 2]) &&

@@ -3,33 +3,8 @@
 // is the candidate of a day, and inflates its one file into a sink that the
 // caller provides, in pieces, never holding it whole. It prints nothing:
 // every failure comes back with its reason, a German text for the console.
-//
-// The container, as read here:
-// - End of central directory record: signature PK\5\6, 22 bytes and a
-//   comment of at most 65535 bytes. Searched for from the end of the file,
-//   the last one whose record and stated comment lie within the file.
-//   One disk only; the central directory must lie before the record.
-// - Central directory: exactly one entry (signature PK\1\2, 46 bytes, then
-//   name, extra field and comment), within the directory's stated size.
-//   Its method (0 stored or 8 deflated), flags (bit 0 or 6: encrypted,
-//   refused), CRC-32 and sizes are the ones that count; a stated size over
-//   most_unpacked_size is refused, and a stored file must state the same
-//   size packed and unpacked.
-// - Local file header at the entry's offset: signature PK\3\4, 30 bytes,
-//   then name and extra field; its name, method and encryption bit must be
-//   the central entry's, and so its CRC-32 and sizes unless flag bit 3 says
-//   a data descriptor follows the data.
-// - Data descriptor (flag bit 3): CRC-32, packed and unpacked size, after
-//   the data, with or without its signature PK\7\8; it must repeat the
-//   central entry's values.
-// - The data and what follows them lie before the central directory.
-// Every offset and length is held to the file's own size before anything
-// is read, so no archive makes the reading go beyond its file or allocate
-// more than its own parts. ZIP64 and archives split over disks are not read.
-//
-// Unpacking holds the bytes made to the stated size (it stops at the first
-// byte beyond it), then checks the size and ZIP's CRC-32 at the end. A
-// deflated file must end its stream exactly at its stated packed size.
+// The container as it is read, and the limits of unpacking, are written at
+// the top of zip_archive.cpp.
 #pragma once
 
 #include <cstddef>

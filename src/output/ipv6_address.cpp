@@ -2,10 +2,12 @@
 
 #include <cstddef>
 
+#include "text/primitives.h"
+
 namespace {
 
 bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // 1 to 4 hexadecimal digits.
@@ -33,7 +35,7 @@ bool is_dotted_ipv4(std::string_view text) {
     }
     std::size_t digits = 0;
     unsigned value = 0;
-    while (digits < text.size() && digits < 4 && text[digits] >= '0' && text[digits] <= '9') {
+    while (digits < text.size() && digits < 4 && is_digit(text[digits])) {
       value = value * 10 + static_cast<unsigned>(text[digits] - '0');
       ++digits;
     }

@@ -14,11 +14,12 @@ void report_not_written(const LineFile& line_file, const Console& console) {
 
 }  // namespace
 
-bool finish_line_file(const std::string& path, OutputFile& file, const Console& console) {
-  return finish_line_files({{path, &file}}, console);
+bool commit_and_report_line_file(const std::string& path, OutputFile& file,
+                                 const Console& console) {
+  return commit_and_report_line_files({{path, &file}}, console);
 }
 
-bool finish_line_files(const std::vector<LineFile>& files, const Console& console) {
+bool commit_and_report_line_files(const std::vector<LineFile>& files, const Console& console) {
   const LineFile* failed = nullptr;  // the first file not written
   for (const LineFile& line_file : files) {
     console.out(message::creating_file(line_file.path));

@@ -22,12 +22,12 @@ struct LineFile {
 // earlier file keeps its content, the failure is reported on standard
 // error, followed by the system's reason where it gave one, and false is
 // returned.
-bool finish_line_file(const std::string& path, OutputFile& file, const Console& console);
+bool commit_and_report_line_file(const std::string& path, OutputFile& file, const Console& console);
 
 // The turns of the files of one run, such as the node-line file and the
 // routing file, which come from one run. Each is announced and completed
 // (written whole, on the disk, closed) in its turn, a failure reported as
-// finish_line_file reports it. Only when all are complete do they take
+// commit_and_report_line_file reports it. Only when all are complete do they take
 // their places, one after another, with the stops from outside held back
 // until the last is in place; a failed rename leaves the files after it
 // out too. Each file kept out so, though complete, is reported as not
@@ -35,4 +35,4 @@ bool finish_line_file(const std::string& path, OutputFile& file, const Console& 
 // are flushed: a failure there is a write failure of that file, which is
 // in its place all the same. True when every file is in place and
 // flushed.
-bool finish_line_files(const std::vector<LineFile>& files, const Console& console);
+bool commit_and_report_line_files(const std::vector<LineFile>& files, const Console& console);

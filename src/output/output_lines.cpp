@@ -6,10 +6,6 @@
 
 namespace {
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // Whether binkd reads `host`, as the host word of a node line, as the host
 // it is. Each rule keeps out a word that binkd reads as something else:
 // - an empty host leaves the dash after it in the host's place;
@@ -30,8 +26,7 @@ bool is_usable_host(std::string_view host) {
   const auto misread = [](char c) {
     return c <= '\\' && (is_word_separator(c) || c == '"' || c == '\\');
   };
-  return std::none_of(host.begin(), host.end(), misread) &&
-         !std::all_of(host.begin(), host.end(), is_digit);
+  return std::none_of(host.begin(), host.end(), misread) && !all_digits(host);
 }
 
 // "zone:net/node", each a run of digits. binkd refuses its whole

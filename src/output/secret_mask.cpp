@@ -65,11 +65,6 @@ std::vector<Word> words_of(const std::string& raw, std::size_t from, std::size_t
   return words;
 }
 
-std::string lowered(std::string text) {
-  lower_in_place(text.data(), text.data() + text.size());
-  return text;
-}
-
 // A word of more than one character that begins with '-', wherever it
 // stands after the keyword, is an option of a node line.
 bool is_option(const std::string& value) {

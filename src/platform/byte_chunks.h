@@ -5,12 +5,6 @@
 // it holds for, and the marks become one bit per byte (bit k for the byte at place k), whose lowest
 // set bit is the first such byte.
 //
-// Two implementations of the same operations: SSE2 where the compiler
-// targets it (every x86-64 build, and the 32-bit Windows build, which is
-// made for SSE2), else two blocks of platform/byte_blocks.h, which any C++
-// compiler builds. NODEMILL_PORTABLE_CHUNKS picks the portable one
-// everywhere.
-//
 //   ByteChunk load_chunk(const char* p)        the 16 bytes from p on
 //   store_chunk(char* p, ByteChunk)            written back from p on
 //   ChunkMarks equal_to(ByteChunk, b)          bytes equal to b
@@ -32,6 +26,11 @@
 #include "platform/byte_blocks.h"
 #include "platform/byte_chunks_portable.h"
 
+// Two implementations of the same operations: SSE2 where the compiler
+// targets it (every x86-64 build, and the 32-bit Windows build, which is
+// made for SSE2), else two blocks of platform/byte_blocks.h, which any C++
+// compiler builds. NODEMILL_PORTABLE_CHUNKS picks the portable one
+// everywhere.
 #if defined(__SSE2__) && !defined(NODEMILL_PORTABLE_CHUNKS)
 #define NODEMILL_SSE2_CHUNKS 1
 #include "platform/byte_chunks_sse2.h"

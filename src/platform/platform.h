@@ -61,6 +61,21 @@ int current_local_year();
 // regard to letter case.
 std::FILE* open_for_reading(const std::string& path, InputFailure& failure);
 
+// A file opened for reading, closed when it goes.
+struct InputFile {
+  std::FILE* handle = nullptr;
+
+  InputFile() = default;
+  explicit InputFile(std::FILE* opened) : handle(opened) {}
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() {
+    if (handle != nullptr) {
+      std::fclose(handle);
+    }
+  }
+};
+
 // Reads up to `size` bytes of `file` into `into` and sets `got` to their
 // number, which is below `size` only at the end of the file or when the
 // reading failed. Returns false when it failed, with the system's text in

@@ -132,11 +132,6 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string lowered(std::string text) {
-  lower_in_place(text.data(), text.data() + text.size());
-  return text;
-}
-
 // Reads the names of a directory, without "." and "..". Returns false
 // when it cannot be read to its end, with the system's error in `error`.
 bool read_names(const std::string& directory, std::vector<std::string>& names, int& error) {
@@ -387,12 +382,8 @@ platform::LockResult lock_directory(platform::DirectoryLock& lock, int wait_seco
   return platform::LockResult::taken;
 }
 
-bool is_ascii_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool is_ascii_letter_or_digit(char c) {
-  return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // Exactly the pattern create_beside names its files by (see the top).
@@ -408,8 +399,7 @@ bool is_temporary_name(std::string_view name) {
   const std::string_view random = name.substr(name.size() - temporary_random.size());
   const std::string_view process = name.substr(0, name.size() - random.size() - 1);
   return name[process.size()] == '-' && process.size() <= 10 && process[0] != '0' &&
-         std::all_of(process.begin(), process.end(), is_ascii_digit) &&
-         std::all_of(random.begin(), random.end(), is_ascii_letter_or_digit);
+         all_digits(process) && std::all_of(random.begin(), random.end(), is_ascii_letter_or_digit);
 }
 
 std::string temporary_template_in(const std::string& directory) {

@@ -130,12 +130,8 @@ constexpr std::size_t temporary_random_digits = 8;
 constexpr const char* temporary_search = "~nm*.tmp";
 constexpr const char* lock_file_name = "~nodemill.lck";
 
-bool is_ascii_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool is_lowercase_hex_digit(char c) {
-  return is_ascii_digit(c) || (c >= 'a' && c <= 'f');
+  return is_digit(c) || (c >= 'a' && c <= 'f');
 }
 
 bool is_temporary_name(std::string_view name) {
@@ -150,8 +146,7 @@ bool is_temporary_name(std::string_view name) {
   const std::string_view random = name.substr(name.size() - temporary_random_digits);
   const std::string_view process = name.substr(0, name.size() - random.size() - 1);
   return name[process.size()] == '_' && process.size() <= 10 && process[0] != '0' &&
-         std::all_of(process.begin(), process.end(), is_ascii_digit) &&
-         std::all_of(random.begin(), random.end(), is_lowercase_hex_digit);
+         all_digits(process) && std::all_of(random.begin(), random.end(), is_lowercase_hex_digit);
 }
 
 // Eight hexadecimal digits that differ from call to call and from process

@@ -12,6 +12,12 @@ void lower_in_place(char* from, char* to) {
   }
 }
 
+std::string lowered(std::string_view text) {
+  std::string copy(text);
+  lower_in_place(copy.data(), copy.data() + copy.size());
+  return copy;
+}
+
 bool lower_contains(TextSpan text, std::string_view needle) {
   lower_in_place(text.data, text.data + text.size);
   return contains(text.view(), needle);

@@ -34,6 +34,25 @@ inline char lower_ascii(char c) {
 // Lowercases the bytes from `from` up to `to`, in place.
 void lower_in_place(char* from, char* to);
 
+// A lowercased copy of `text`.
+std::string lowered(std::string_view text);
+
+// --- digits: 0 to 9 only, whatever the locale ---------------------------
+
+inline bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// True when every byte of `text` is a digit (and for an empty text).
+inline bool all_digits(std::string_view text) {
+  for (const char c : text) {
+    if (!is_digit(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // --- the substring search ----------------------------------------------
 
 // Does `text`, its letters read as lowercase, begin with the lowercase

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "text/text_bytes.h"
 
 // The usual line's way, sixteen bytes at a time, is in the header, with
 // the invariants it keeps; every other line is read here, character by
@@ -10,14 +11,16 @@
 
 namespace {
 
+using text_bytes::carriage_return;
+using text_bytes::eof_marker;
+using text_bytes::line_feed;
+
 using text_reading::longest_usual_line;
 using text_reading::search_room;
 constexpr std::size_t buffer_size = longest_usual_line + text_read_size + search_room;
 
 constexpr int end_of_file = -1;
 constexpr int read_failure = -2;
-constexpr char carriage_return = '\r';
-constexpr char eof_marker = 0x1A;
 
 // Moves the bytes not yet used to the front of the buffer and reads more
 // behind them. Called while fewer than a usual line's bytes are left, it
@@ -103,7 +106,7 @@ bool read_line_by_characters(TextReader& reader, std::string& line, PieceOrigin*
     if (origin != nullptr) {
       origin->places.push_back(origin->raw.size() - 1);
     }
-    if (c == '\n') {
+    if (c == line_feed) {
       break;
     }
   }

@@ -14,6 +14,7 @@
 
 #include "platform/byte_chunks.h"
 #include "text/function_ref.h"
+#include "text/text_bytes.h"
 
 // The longest piece of a line that one read delivers.
 constexpr std::size_t max_line_piece = 254;
@@ -110,7 +111,8 @@ constexpr std::size_t search_room = 2 * platform::chunk_size;
 // The bytes with a rule of their own: line feed, carriage return, 0x1A and
 // NUL.
 inline bool is_ordinary(char c) {
-  return c != '\n' && c != '\r' && c != 0x1A && c != '\0';
+  return c != text_bytes::line_feed && c != text_bytes::carriage_return &&
+         c != text_bytes::eof_marker && c != '\0';
 }
 
 // The place of the first byte of the `n` from `p` on that is not ordinary,
@@ -121,7 +123,8 @@ inline bool is_ordinary(char c) {
 inline std::size_t first_rule_byte(const char* p, std::size_t n) {
   namespace chunks = platform::chunks;
   const auto low_bytes = [p](std::size_t at) {
-    return chunks::marked_places(chunks::at_most(chunks::load_chunk(p + at), 0x1A));
+    return chunks::marked_places(
+        chunks::at_most(chunks::load_chunk(p + at), text_bytes::eof_marker));
   };
   for (std::size_t at = 0; at < n; at += search_room) {
     std::uint32_t low = low_bytes(at) | low_bytes(at + platform::chunk_size)

@@ -83,7 +83,7 @@ struct Choice {
   void run() {
     Settings settings;
     settings.nodelist = as_configured(dir.file("nodelist"));
-    settings.work_crccheck = check ? 1 : 0;
+    settings.verify_check_value = check;
     const LocatedNodelist located =
         locate_nodelist(settings.nodelist, year, platform::list_directory);
     const Console console{[this](std::string_view text) { log += "out: " + std::string(text); },

@@ -94,11 +94,11 @@ struct Update {
     set_write_year(dir.path / name, year - years_ago);
   }
 
-  void run(int crccheck = 1, const DirectoryLister& lister = platform::list_directory) {
+  void run(bool crccheck = true, const DirectoryLister& lister = platform::list_directory) {
     Settings settings;
     settings.nodelist = as_configured(dir.file(base_name));
     settings.nodediff_word = word;
-    settings.work_crccheck = crccheck;
+    settings.verify_check_value = crccheck;
     const LocatedNodelist located = locate_nodelist(settings.nodelist, year, lister);
     ASSERT_FALSE(located.path.empty()) << located.reason;
     const RunEnvironment env{capture.console(), lister, year, faulty.files()};
@@ -337,7 +337,7 @@ TEST(NodelistUpdate, ADiffThatDoesNotFitStopsTheChainAtTheListItHas) {
   const struct {
     const char* name;
     std::string diff;
-    int crccheck;
+    bool crccheck;
     std::string reason;  // empty: it applies
   } cases[] = {
       {"a wrong check value", wrong_value, 1,

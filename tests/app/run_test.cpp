@@ -149,7 +149,7 @@ TEST(Run, ReadsTheNodelistThatTheGivenYearAndListingChoose) {
     ASSERT_FALSE(listed_directories.empty()) << c.name;
     EXPECT_EQ(listed_directories.front(), as_configured(dir.slashed())) << c.name;
     if (c.chosen == nullptr) {
-      EXPECT_EQ(status, exit_no_nodelist) << c.name;
+      EXPECT_EQ(status, exit_no_usable_nodelist) << c.name;
       EXPECT_EQ(capture.out, "Fehler, keine Nodeliste gefunden!") << c.name;
       std::string reason = c.reason;
       reason.replace(reason.find("DIR"), 3, as_configured(dir.slashed()));

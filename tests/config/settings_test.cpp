@@ -92,7 +92,7 @@ TEST(Settings, BinkpHostMode) {
   const struct {
     const char* text;
     const char* binkdhosts;
-    int work_binkp_hosts;
+    bool binkp_host_rules;
   } cases[] = {
       {"binkdhosts fts5001\n", "fts5001", 1},
       {"BinkdHosts\tFTS5001 later words\n", "fts5001", 1},
@@ -112,7 +112,7 @@ TEST(Settings, BinkpHostMode) {
   for (const auto& c : cases) {
     const Loaded l = load(c.text);
     EXPECT_EQ(l.settings.binkdhosts, c.binkdhosts) << c.text;
-    EXPECT_EQ(l.settings.work_binkp_hosts, c.work_binkp_hosts) << c.text;
+    EXPECT_EQ(l.settings.binkp_host_rules, c.binkp_host_rules) << c.text;
   }
 }
 
@@ -121,7 +121,7 @@ TEST(Settings, BinkpHostMode) {
 TEST(Settings, CheckValue) {
   const struct {
     const char* text;
-    int work_crccheck;
+    bool verify_check_value;
   } cases[] = {
       {"", 1},
       {"crccheck off\n", 0},
@@ -135,7 +135,7 @@ TEST(Settings, CheckValue) {
       {"binkdout off crccheck\n", 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(load(c.text).settings.work_crccheck, c.work_crccheck) << c.text;
+    EXPECT_EQ(load(c.text).settings.verify_check_value, c.verify_check_value) << c.text;
   }
 }
 
@@ -143,7 +143,7 @@ TEST(Settings, BinkdStar) {
   const struct {
     const char* text;
     const char* binkdstar;
-    int work_binkd_star;
+    bool star_for_missing_address;
   } cases[] = {
       {"binkdstar on\n", "on", 1},
       {"BinkdStar ON\n", "on", 1},
@@ -158,7 +158,7 @@ TEST(Settings, BinkdStar) {
   for (const auto& c : cases) {
     const Loaded l = load(c.text);
     EXPECT_EQ(l.settings.binkdstar, c.binkdstar) << c.text;
-    EXPECT_EQ(l.settings.work_binkd_star, c.work_binkd_star) << c.text;
+    EXPECT_EQ(l.settings.star_for_missing_address, c.star_for_missing_address) << c.text;
   }
 }
 

@@ -36,7 +36,7 @@ bool write_line_file(const std::string& path, const LineList& lines, const Conso
   for (const std::string& line : lines) {
     append_to_output_file(file, line);
   }
-  return finish_line_file(path, file, console);
+  return commit_and_report_line_file(path, file, console);
 }
 
 TEST(LineFile, AnnouncesThenWritesTheLinesExactly) {
@@ -201,8 +201,8 @@ TEST(LineFiles, TheFirstFileHeldOpenKeepsTheSecondOutToo) {
   std::FILE* reader = std::fopen(nodes.c_str(), "rb");
   ASSERT_NE(reader, nullptr);
   CaptureConsole capture;
-  const bool finished =
-      finish_line_files({{nodes, &nodes_file}, {routes, &routes_file}}, capture.console());
+  const bool finished = commit_and_report_line_files({{nodes, &nodes_file}, {routes, &routes_file}},
+                                                     capture.console());
   std::fclose(reader);
   EXPECT_FALSE(finished);
   EXPECT_EQ(capture.err, "FEHLER: Fehler beim Schreiben von " + nodes +
