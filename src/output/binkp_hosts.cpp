@@ -124,10 +124,6 @@ FlagName flag_name(std::string_view field, std::string_view& value) {
   return FlagName::other;
 }
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // What a byte is in an address: each kind a bit of its own, so that the
 // kinds met in an address gather into one value.
 enum AddressByte : unsigned char {
@@ -239,7 +235,7 @@ bool read_ibn_value(std::string_view value, std::string_view& address, unsigned 
   if (value.empty()) {
     return true;
   }
-  if (std::all_of(value.begin(), value.end(), is_digit)) {
+  if (all_digits(value)) {
     return read_port(value, port);
   }
   return read_address_and_port(value, address, port);
@@ -322,18 +318,18 @@ bool holds_host(std::string_view joined, std::string_view host) {
   return held;
 }
 
-bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHosts& found) {
-  found.hosts.clear();
-  found.sysop = {};
-  found.ipv6_only = false;
+bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHosts& resolved) {
+  resolved.hosts.clear();
+  resolved.sysop = {};
+  resolved.ipv6_only = false;
 
   // The fields: the line without one closing line feed, split at every
   // comma (empty fields kept), each trimmed.
   if (!line.empty() && line.back() == '\n') {
     line.remove_suffix(1);
   }
-  const std::vector<std::size_t>& commas = found.commas;
-  const std::size_t comma_count = find_commas(line, found.commas);
+  const std::vector<std::size_t>& commas = resolved.commas;
+  const std::size_t comma_count = find_commas(line, resolved.commas);
   const std::size_t field_count = comma_count + 1;
   const auto field = [line, &commas, comma_count](std::size_t number) {
     return trimmed(field_at(line, commas, comma_count, number));
@@ -350,8 +346,8 @@ bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHo
   // else the system name if it is a valid host name, else none. The IBN
   // values wait for them. INO4 among the flags (no value): the node takes
   // no IPv4 calls.
-  std::vector<std::string_view>& ibn_values = found.ibn_values;
-  std::vector<std::string_view>& default_addresses = found.default_addresses;
+  std::vector<std::string_view>& ibn_values = resolved.ibn_values;
+  std::vector<std::string_view>& default_addresses = resolved.default_addresses;
   ibn_values.clear();
   default_addresses.clear();
   std::string_view other_protocol_address;
@@ -395,14 +391,14 @@ bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHo
   // Each IBN flag gives its own host, or one per default address; a host
   // already given is not given again.
   for (const std::string_view value : ibn_values) {
-    add_ibn_hosts(value, default_addresses, rules, found.hosts);
+    add_ibn_hosts(value, default_addresses, rules, resolved.hosts);
   }
-  if (found.hosts.empty()) {
+  if (resolved.hosts.empty()) {
     return false;
   }
   if (sysop_field < field_count) {
-    found.sysop = field(sysop_field);
+    resolved.sysop = field(sysop_field);
   }
-  found.ipv6_only = ino4;
+  resolved.ipv6_only = ino4;
   return true;
 }

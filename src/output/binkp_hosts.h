@@ -62,5 +62,5 @@ struct BinkpRules {
 };
 
 // Resolves one nodelist line as read (without the address before it).
-// Returns false, with `found` emptied, when the line gives no host.
-bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHosts& found);
+// Returns false, with `resolved` emptied, when the line gives no host.
+bool resolve_binkp_hosts(std::string_view line, const BinkpRules& rules, BinkpHosts& resolved);

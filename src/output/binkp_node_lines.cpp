@@ -120,9 +120,10 @@ LineText text_at_place(const BinkpNodeLines& lines, std::uint64_t place) {
 }
 
 // Adds the text of a new line; returns its place.
-std::uint64_t add_line(BinkpNodeLines& lines, std::string_view address, const BinkpHosts& found) {
-  const std::string_view hosts = found.hosts;
-  const std::string_view sysop = found.sysop;
+std::uint64_t add_line(BinkpNodeLines& lines, std::string_view address,
+                       const BinkpHosts& entry_hosts) {
+  const std::string_view hosts = entry_hosts.hosts;
+  const std::string_view sysop = entry_hosts.sysop;
   const std::size_t size = size_room(address.size()) + size_room(hosts.size()) +
                            size_room(sysop.size()) + 1 + address.size() + hosts.size() +
                            sysop.size();
@@ -137,7 +138,7 @@ std::uint64_t add_line(BinkpNodeLines& lines, std::string_view address, const Bi
   const std::size_t offset = block.used;
   char* out = put_size(put_size(put_size(block.bytes.get() + offset, address.size()), hosts.size()),
                        sysop.size());
-  *out++ = found.ipv6_only ? ipv6_only_mark : 0;
+  *out++ = entry_hosts.ipv6_only ? ipv6_only_mark : 0;
   for (const std::string_view piece : {address, hosts, sysop}) {
     std::memcpy(out, piece.data(), piece.size());
     out += piece.size();
@@ -169,15 +170,15 @@ void add_later_hosts(BinkpNodeLines& lines, std::uint64_t place, std::string_vie
 }  // namespace
 
 void collect_binkp_hosts(std::string_view address, std::string_view line, BinkpNodeLines& lines) {
-  if (!resolve_binkp_hosts(line, lines.rules, lines.found)) {
+  if (!resolve_binkp_hosts(line, lines.rules, lines.entry_hosts)) {
     return;
   }
   const auto [line_place, is_new] =
       lines.line_of_address.try_emplace(address_key(address, lines), 0);
   if (is_new) {
-    line_place->second = add_line(lines, address, lines.found);
+    line_place->second = add_line(lines, address, lines.entry_hosts);
   } else {
-    add_later_hosts(lines, line_place->second, lines.found.hosts);
+    add_later_hosts(lines, line_place->second, lines.entry_hosts.hosts);
   }
 }
 

@@ -57,7 +57,7 @@ struct BinkpNodeLines {
   std::pmr::unordered_map<std::uint64_t, std::uint64_t> line_of_address{&address_map_memory};
   std::unordered_map<std::string, std::uint64_t> odd_address_keys;
   std::unordered_map<std::uint64_t, BinkpLaterHosts> later_hosts;  // by place of the line's text
-  BinkpHosts found;  // working space reused from entry to entry
+  BinkpHosts entry_hosts;  // working space reused from entry to entry
 };
 
 // Adds the hosts of one flagged entry, its address (the scanner's
