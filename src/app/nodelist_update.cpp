@@ -214,6 +214,36 @@ struct UnappliedDiff {
   bool has_line_one = false;
 };
 
+// The diffs beside the list, each with its line 1 read: those that have
+// one are the candidates of the chain (`diffs` and `candidates` side by
+// side), those without are kept for the report of what is left over; one
+// that cannot be read is reported (where `reporting` says so) and left out.
+struct FoundDiffs {
+  std::vector<NodediffFile> diffs;
+  std::vector<NodediffCandidate> candidates;
+  std::vector<UnappliedDiff> without_line_one;
+};
+
+FoundDiffs read_found_diffs(Chain& chain, const std::string& list_word, Reporting reporting) {
+  FoundDiffs found;
+  for (const NodediffFile& diff :
+       find_nodediffs(chain.entries, chain.settings.nodediff_word, list_word)) {
+    std::string line;
+    switch (read_line_one(chain, diff.name, line, reporting)) {
+      case FirstLineRead::found:
+        found.diffs.push_back(diff);
+        found.candidates.push_back({diff.day, line});
+        break;
+      case FirstLineRead::none:
+        found.without_line_one.push_back({diff, false});
+        break;
+      case FirstLineRead::read_error:
+        break;
+    }
+  }
+  return found;
+}
+
 // The report of each diff left over that is later than the list converted
 // (its day in the year it was last written after the list's day `day` in
 // its year): a gap in the chain, or a diff that arrived empty or damaged,
@@ -371,24 +401,10 @@ NodelistUpdate update_nodelist(const Settings& settings, int day, const RunEnvir
   const std::string list_word = nodelist_candidate_word(parts.base_name);
   unpack_zipped_diffs(chain, list_word);
 
-  std::vector<NodediffFile> diffs;
-  std::vector<NodediffCandidate> candidates;
-  std::vector<UnappliedDiff> without_line_one;
-  for (const NodediffFile& diff :
-       find_nodediffs(chain.entries, settings.nodediff_word, list_word)) {
-    std::string line;
-    switch (read_line_one(chain, diff.name, line, Reporting::all)) {
-      case FirstLineRead::found:
-        diffs.push_back(diff);
-        candidates.push_back({diff.day, line});
-        break;
-      case FirstLineRead::none:
-        without_line_one.push_back({diff, false});
-        break;
-      case FirstLineRead::read_error:
-        break;
-    }
-  }
+  FoundDiffs found = read_found_diffs(chain, list_word, Reporting::all);
+  std::vector<NodediffFile>& diffs = found.diffs;
+  std::vector<NodediffCandidate>& candidates = found.candidates;
+  std::vector<UnappliedDiff>& without_line_one = found.without_line_one;
   // The chain ends where no diff applies, or where one fails (reported).
   bool broken_off = false;
   while (!candidates.empty()) {
@@ -481,24 +497,10 @@ NodelistUpdatePlan plan_nodelist_update(const Settings& settings, int day,
   }
   std::sort(plan.zipped_diffs.begin(), plan.zipped_diffs.end());
 
-  std::vector<NodediffFile> diffs;
-  std::vector<NodediffCandidate> candidates;
-  std::vector<UnappliedDiff> without_line_one;
-  for (const NodediffFile& diff :
-       find_nodediffs(chain.entries, settings.nodediff_word, list_word)) {
-    std::string line;
-    switch (read_line_one(chain, diff.name, line, Reporting::none)) {
-      case FirstLineRead::found:
-        diffs.push_back(diff);
-        candidates.push_back({diff.day, line});
-        break;
-      case FirstLineRead::none:
-        without_line_one.push_back({diff, false});
-        break;
-      case FirstLineRead::read_error:
-        break;
-    }
-  }
+  FoundDiffs found = read_found_diffs(chain, list_word, Reporting::none);
+  std::vector<NodediffFile>& diffs = found.diffs;
+  std::vector<NodediffCandidate>& candidates = found.candidates;
+  std::vector<UnappliedDiff>& without_line_one = found.without_line_one;
   std::string line;
   bool line_known = read_line_one(chain, list_name, line, Reporting::none) == FirstLineRead::found;
   // The list the chain has reached, when it is made here and not on disk.
