@@ -244,6 +244,27 @@ FoundDiffs read_found_diffs(Chain& chain, const std::string& list_word, Reportin
   return found;
 }
 
+// Takes the diff whose line 1 is the list's `line` out of those found;
+// false when none is.
+bool take_fitting_diff(const std::string& line, FoundDiffs& found, NodediffFile& diff) {
+  const std::size_t chosen = choose_nodediff(line, found.candidates);
+  if (chosen == found.candidates.size()) {
+    return false;
+  }
+  diff = found.diffs[chosen];
+  found.diffs.erase(found.diffs.begin() + static_cast<std::ptrdiff_t>(chosen));
+  found.candidates.erase(found.candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
+  return true;
+}
+
+// The diff's result `new_name` when it is there already: last written in
+// the diff's year or later. Null when it is still to be made.
+const platform::DirEntry* made_already(const Chain& chain, const std::string& new_name,
+                                       const NodediffFile& diff) {
+  const platform::DirEntry* made = entry_named(chain.entries, new_name);
+  return made != nullptr && made->write_year >= diff.write_year ? made : nullptr;
+}
+
 // The report of each diff left over that is later than the list converted
 // (its day in the year it was last written after the list's day `day` in
 // its year): a gap in the chain, or a diff that arrived empty or damaged,
@@ -402,28 +423,22 @@ NodelistUpdate update_nodelist(const Settings& settings, int day, const RunEnvir
   unpack_zipped_diffs(chain, list_word);
 
   FoundDiffs found = read_found_diffs(chain, list_word, Reporting::all);
-  std::vector<NodediffFile>& diffs = found.diffs;
-  std::vector<NodediffCandidate>& candidates = found.candidates;
-  std::vector<UnappliedDiff>& without_line_one = found.without_line_one;
   // The chain ends where no diff applies, or where one fails (reported).
   bool broken_off = false;
-  while (!candidates.empty()) {
+  while (!found.candidates.empty()) {
     std::string line;
     if (read_line_one(chain, list_name, line, Reporting::none) != FirstLineRead::found) {
       broken_off = true;
       break;
     }
-    const std::size_t chosen = choose_nodediff(line, candidates);
-    if (chosen == candidates.size()) {
+    NodediffFile diff;
+    if (!take_fitting_diff(line, found, diff)) {
       break;
     }
-    const NodediffFile diff = diffs[chosen];
-    diffs.erase(diffs.begin() + static_cast<std::ptrdiff_t>(chosen));
-    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
     const std::string new_name = next_list_name(list_name, diff.day);
-    const platform::DirEntry* made = entry_named(chain.entries, new_name);
+    const platform::DirEntry* made = made_already(chain, new_name, diff);
     std::string made_name;
-    if (made != nullptr && made->write_year >= diff.write_year) {
+    if (made != nullptr) {
       list_name = made->name;
     } else {
       const Applied applied = apply_one(chain, diff, list_name, new_name, made_name);
@@ -439,11 +454,11 @@ NodelistUpdate update_nodelist(const Settings& settings, int day, const RunEnvir
   // Where the chain ended because no diff applied, the later diffs left
   // fit no list here.
   if (!broken_off) {
-    for (const NodediffFile& diff : diffs) {
-      without_line_one.push_back({diff, true});
+    for (const NodediffFile& diff : found.diffs) {
+      found.without_line_one.push_back({diff, true});
     }
     const std::string report =
-        unapplied_report(chain, without_line_one, list_name, chain.update.day);
+        unapplied_report(chain, found.without_line_one, list_name, chain.update.day);
     if (!report.empty()) {
       chain.env.console.err(report);
       chain.update.diff_misfit = true;
@@ -498,31 +513,25 @@ NodelistUpdatePlan plan_nodelist_update(const Settings& settings, int day,
   std::sort(plan.zipped_diffs.begin(), plan.zipped_diffs.end());
 
   FoundDiffs found = read_found_diffs(chain, list_word, Reporting::none);
-  std::vector<NodediffFile>& diffs = found.diffs;
-  std::vector<NodediffCandidate>& candidates = found.candidates;
-  std::vector<UnappliedDiff>& without_line_one = found.without_line_one;
   std::string line;
   bool line_known = read_line_one(chain, list_name, line, Reporting::none) == FirstLineRead::found;
   // The list the chain has reached, when it is made here and not on disk.
   std::string made_bytes;
   bool made_here = false;
   bool broken_off = false;
-  while (!candidates.empty()) {
+  while (!found.candidates.empty()) {
     if (!line_known) {
       broken_off = true;
       break;
     }
-    const std::size_t chosen = choose_nodediff(line, candidates);
-    if (chosen == candidates.size()) {
+    NodediffFile diff;
+    if (!take_fitting_diff(line, found, diff)) {
       break;
     }
-    const NodediffFile diff = diffs[chosen];
-    diffs.erase(diffs.begin() + static_cast<std::ptrdiff_t>(chosen));
-    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
     const std::string new_name = next_list_name(list_name, diff.day);
-    const platform::DirEntry* made = entry_named(chain.entries, new_name);
+    const platform::DirEntry* made = made_already(chain, new_name, diff);
     NodediffStep step{path_of(chain, diff.name), path_of(chain, list_name), "", false};
-    if (made != nullptr && made->write_year >= diff.write_year) {
+    if (made != nullptr) {
       step.made = path_of(chain, made->name);
       step.made_already = true;
       plan.list_on_disk = step.made;
@@ -555,10 +564,10 @@ NodelistUpdatePlan plan_nodelist_update(const Settings& settings, int day,
   }
   // As the run does, the later diffs left where no diff applied.
   if (!broken_off) {
-    for (const NodediffFile& diff : diffs) {
-      without_line_one.push_back({diff, true});
+    for (const NodediffFile& diff : found.diffs) {
+      found.without_line_one.push_back({diff, true});
     }
-    const std::string report = unapplied_report(chain, without_line_one, list_name, plan.day);
+    const std::string report = unapplied_report(chain, found.without_line_one, list_name, plan.day);
     if (!report.empty()) {
       plan.stopped += report;
       plan.later_diffs_fit_no_list = true;
