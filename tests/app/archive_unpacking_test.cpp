@@ -26,26 +26,18 @@ std::string list_of(int day) {
          ".example\r\n\x1a";
 }
 
-std::string archive_of(const std::string& name, const std::string& content) {
-  test_support::ZipLayout layout;
-  layout.files = {test_support::ZipFileLayout{}};
-  layout.files[0].name = name;
-  layout.files[0].content = content;
-  return test_support::zip_bytes(layout);
-}
-
 // The archive replaced after its day was read and before it is unpacked,
 // as the next delivery can replace it while a run goes on: what it holds
 // then was never checked, and nothing of it is written.
 TEST(ArchiveUnpacking, AnArchiveReplacedAfterItsDayWasReadIsNotUnpacked) {
-  const std::string as_read = archive_of("NODELIST.052", list_of(52));
+  const std::string as_read = test_support::zip_of_one_file("NODELIST.052", list_of(52));
   const struct {
     const char* what;
     std::string replacement;  // empty: the archive stays as it was read
     std::string reason;       // empty: it is unpacked
   } cases[] = {
       {"left as it was", "", ""},
-      {"another day's file", archive_of("NODELIST.152", list_of(152)),
+      {"another day's file", test_support::zip_of_one_file("NODELIST.152", list_of(152)),
        std::string(message::zip_reason::changed_while_read)},
       {"no archive any more", "replaced by a text\r\n",
        std::string(message::zip_reason::not_an_archive)},

@@ -44,14 +44,6 @@ std::string list_of(int day) {
                                         std::to_string(day) + ".example\r\n\x1a");
 }
 
-std::string archive_of(const std::string& name, const std::string& content) {
-  ZipLayout layout;
-  layout.files = {ZipFileLayout{}};
-  layout.files[0].name = name;
-  layout.files[0].content = content;
-  return zip_bytes(layout);
-}
-
 std::string hex_of(std::uint32_t value) {
   char text[9];
   std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
@@ -111,7 +103,7 @@ struct Choice {
 // byte; the archive stays as it was.
 TEST(NodelistChoice, UnpacksTheNewestDaysArchiveBesideIt) {
   Choice c;
-  const std::string archive = archive_of("NODELIST.052", list_of(52));
+  const std::string archive = test_support::zip_of_one_file("NODELIST.052", list_of(52));
   c.add("NODELIST.045", list_of(45));
   c.add("NODELIST.Z52", archive);
   c.run();
@@ -134,7 +126,7 @@ TEST(NodelistChoice, ThePlainFileOfTheDayWinsWhenItIsOfTheYear) {
   } cases[] = {{"this year's plain file", 0, false}, {"last year's plain file", 1, true}};
   for (const auto& k : cases) {
     Choice c;
-    c.add("NODELIST.Z52", archive_of("NODELIST.052", list_of(52)));
+    c.add("NODELIST.Z52", test_support::zip_of_one_file("NODELIST.052", list_of(52)));
     c.add("NODELIST.052", "an earlier copy\r\n", k.plain_years_ago);
     c.run();
     EXPECT_EQ(c.log, k.unpacked ? c.unpacking("NODELIST.Z52") + c.creating("NODELIST.052") : "")
@@ -173,8 +165,9 @@ TEST(NodelistChoice, ThePlanForeseesTheChoiceAndWritesNothing) {
     for (const auto& [name, years_ago] : k.files) {
       const int day = day_number_of(name);
       c.add(name,
-            name.find(".Z") != std::string::npos ? archive_of("NODELIST.052", list_of(52))
-                                                 : list_of(day),
+            name.find(".Z") != std::string::npos
+                ? test_support::zip_of_one_file("NODELIST.052", list_of(52))
+                : list_of(day),
             years_ago);
       names.push_back(name);
     }
@@ -200,7 +193,7 @@ TEST(NodelistChoice, ThePlanForeseesTheChoiceAndWritesNothing) {
 // another letter case is replaced under its own name, not put beside it.
 TEST(NodelistChoice, ReplacesLastYearsCopyUnderItsOwnName) {
   Choice c;
-  c.add("NODELIST.Z52", archive_of("NODELIST.052", list_of(52)));
+  c.add("NODELIST.Z52", test_support::zip_of_one_file("NODELIST.052", list_of(52)));
   c.add("nodelist.052", "last year's list\r\n", 1);
   c.run();
   EXPECT_EQ(c.log, c.unpacking("NODELIST.Z52") + c.creating("nodelist.052"));
@@ -223,7 +216,7 @@ TEST(NodelistChoice, AnArchiveThatCannotBeReadIsReportedAndTheNextDayTaken) {
   changed_crc.files[0].name = "NODELIST.052";
   changed_crc.files[0].content = list_of(52);
   changed_crc.files[0].crc32 = 0x12345678;
-  const std::string whole = archive_of("NODELIST.052", list_of(52));
+  const std::string whole = test_support::zip_of_one_file("NODELIST.052", list_of(52));
   const struct {
     const char* what;
     std::string archive;
@@ -235,9 +228,9 @@ TEST(NodelistChoice, AnArchiveThatCannotBeReadIsReportedAndTheNextDayTaken) {
       {"cut short", whole.substr(0, whole.size() - 10), false,
        std::string(message::zip_reason::not_an_archive)},
       {"two files", zip_bytes(two), false, message::zip_reason::file_count(2)},
-      {"the wrong day", archive_of("NODELIST.053", list_of(53)), false,
+      {"the wrong day", test_support::zip_of_one_file("NODELIST.053", list_of(53)), false,
        message::zip_reason::wrong_name("NODELIST.053", "nodelist", 52)},
-      {"another list's name", archive_of("FSXNET.052", list_of(52)), false,
+      {"another list's name", test_support::zip_of_one_file("FSXNET.052", list_of(52)), false,
        message::zip_reason::wrong_name("FSXNET.052", "nodelist", 52)},
       {"a CRC-32 that differs", zip_bytes(changed_crc), true, ""},
   };
@@ -272,7 +265,7 @@ TEST(NodelistChoice, TwoArchivesOfOneDayAndTheOrderOfTheReports) {
   changed_crc.files[0].crc32 = 0x12345678;
   Choice c;
   c.add("NODELIST.Z52", zip_bytes(changed_crc));
-  c.add("NODELIST_A.Z52", archive_of("nodelist.052", list_of(52)));
+  c.add("NODELIST_A.Z52", test_support::zip_of_one_file("nodelist.052", list_of(52)));
   c.add("NODELIST.Z45", "no archive");
   c.add("NODELIST.Z38", "no archive either");
   c.run();
@@ -300,9 +293,9 @@ TEST(NodelistChoice, AnUnpackedFileThatCannotBeWrittenGivesTheNextDay) {
     Choice c;
     c.faulty.failing = step;
     c.add("NODELIST.038", list_of(38));
-    c.add("NODELIST.Z45", archive_of("NODELIST.045", list_of(45)));
-    c.add("NODELIST.Z52", archive_of("NODELIST.052", list_of(52)));
-    c.add("NODELIST_A.Z52", archive_of("NODELIST.052", list_of(52)));
+    c.add("NODELIST.Z45", test_support::zip_of_one_file("NODELIST.045", list_of(45)));
+    c.add("NODELIST.Z52", test_support::zip_of_one_file("NODELIST.052", list_of(52)));
+    c.add("NODELIST_A.Z52", test_support::zip_of_one_file("NODELIST.052", list_of(52)));
     c.run();
     const std::string label = test_support::step_name(step);
     const bool busy = step == FileStep::busy;
@@ -364,7 +357,7 @@ TEST(NodelistChoice, ADamagedListInASoundArchiveIsNotKept) {
       Choice c;
       c.check = check;
       c.add("NODELIST.045", list_of(45));
-      c.add("NODELIST.Z52", archive_of("NODELIST.052", k.list));
+      c.add("NODELIST.Z52", test_support::zip_of_one_file("NODELIST.052", k.list));
       c.run();
       EXPECT_EQ(c.log, c.unpacking("NODELIST.Z52") + (check ? c.unreadable("NODELIST.Z52", k.reason)
                                                             : c.creating("NODELIST.052")))
@@ -386,7 +379,7 @@ TEST(NodelistChoice, ADamagedListInASoundArchiveIsNotKept) {
 TEST(NodelistChoice, AListUnpackedMeanwhileByAnotherRunIsTaken) {
   Choice c;
   c.add("NODELIST.045", list_of(45));
-  c.add("NODELIST.Z52", archive_of("NODELIST.052", list_of(52)));
+  c.add("NODELIST.Z52", test_support::zip_of_one_file("NODELIST.052", list_of(52)));
   c.faulty.on_call = [&c](const std::string& call) {
     if (call.rfind("lock ", 0) == 0) {
       write_file(c.dir.path / "NODELIST.052", "made by another run\r\n");
@@ -415,7 +408,7 @@ TEST(NodelistChoice, NoListFromAnyArchive) {
 
   Choice unwritten;
   unwritten.faulty.failing = FileStep::create;
-  unwritten.add("NODELIST.Z52", archive_of("NODELIST.052", list_of(52)));
+  unwritten.add("NODELIST.Z52", test_support::zip_of_one_file("NODELIST.052", list_of(52)));
   unwritten.run();
   EXPECT_FALSE(unwritten.choice.found);
   EXPECT_TRUE(unwritten.choice.write_failed);

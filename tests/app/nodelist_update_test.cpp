@@ -443,21 +443,13 @@ TEST(NodelistUpdate, WhatCannotBeReadIsReported) {
   EXPECT_EQ(unlisted.update.day, 122);
 }
 
-std::string zipped(const std::string& name, const std::string& content) {
-  test_support::ZipLayout layout;
-  layout.files = {test_support::ZipFileLayout{}};
-  layout.files[0].name = name;
-  layout.files[0].content = content;
-  return test_support::zip_bytes(layout);
-}
-
 // A diff that arrives zipped is unpacked beside its archive, then found
 // and applied like any other; its plain file of the archive's year wins,
 // and an archive that cannot be read is reported, the others still taken.
 TEST(NodelistUpdate, ZippedDiffsAreUnpackedThenApplied) {
   {
     Update u;
-    const std::string archive = zipped("NODEDIFF.129", diff129);
+    const std::string archive = test_support::zip_of_one_file("NODEDIFF.129", diff129);
     u.add("NODELIST.122", week122.file());
     u.add("NODEDIFF.Z29", archive);
     u.run();
@@ -476,7 +468,7 @@ TEST(NodelistUpdate, ZippedDiffsAreUnpackedThenApplied) {
     // Last year's is not this archive's, and is replaced.
     Update u;
     u.add("NODELIST.122", week122.file());
-    u.add("NODEDIFF.Z29", zipped("NODEDIFF.129", diff129));
+    u.add("NODEDIFF.Z29", test_support::zip_of_one_file("NODEDIFF.129", diff129));
     u.add("NODEDIFF.129", years_ago == 0 ? diff129 : "last year's diff\r\n", years_ago);
     u.run();
     const std::string unpacked =
@@ -490,8 +482,8 @@ TEST(NodelistUpdate, ZippedDiffsAreUnpackedThenApplied) {
   {
     Update u;
     u.add("NODELIST.122", week122.file());
-    u.add("NODEDIFF.Z29", zipped("NODEDIFF.129", diff129));
-    u.add("NODEDIFF.Z36", zipped("NODEDIFF.137", diff136));
+    u.add("NODEDIFF.Z29", test_support::zip_of_one_file("NODEDIFF.129", diff129));
+    u.add("NODEDIFF.Z36", test_support::zip_of_one_file("NODEDIFF.137", diff136));
     u.run();
     EXPECT_EQ(u.capture.err,
               message::archive_cannot_be_read(u.path_of("NODEDIFF.Z36")) +

@@ -200,4 +200,13 @@ struct MemoryArchive {
   }
 };
 
+// A sound archive of one file, deflated, as a weekly nodelist arrives.
+inline std::string zip_of_one_file(const std::string& name, const std::string& content) {
+  ZipLayout layout;
+  layout.files = {ZipFileLayout{}};
+  layout.files[0].name = name;
+  layout.files[0].content = content;
+  return zip_bytes(layout);
+}
+
 }  // namespace test_support
